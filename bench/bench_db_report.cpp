@@ -3,7 +3,7 @@
 // the bare fetch, of the fetch with every cell read as text, of the layout and of the PDF, and the
 // peak resident memory. Run through bench/run-db-report.sh, which provides the database.
 
-#include "foundation/tdata.h"
+#include "datamodule/tdata.h"
 #include "reports/engine/report.h"
 
 #include <QDir>

@@ -9,10 +9,10 @@
 //   purge     owners named by nothing added (one in fifty), purged, and put back between runs
 // Run through bench/run-maintenance.sh, which provides the databases.
 
+#include "app/application.h"
 #include "bench/benchutil.h"
-#include "foundation/application.h"
-#include "foundation/query.h"
-#include "foundation/tdata.h"
+#include "datamodule/query.h"
+#include "datamodule/tdata.h"
 #include "maintenance/maintenance.h"
 
 #include <cstdio>

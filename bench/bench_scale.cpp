@@ -8,14 +8,14 @@
 //   store              a new owner stored through its edit window vs the same INSERT sent here
 // Run through bench/run-scale.sh, which provides the databases.
 
+#include "app/application.h"
 #include "app/registry.h"
 #include "app/tform1.h"
 #include "bench/benchutil.h"
+#include "datamodule/tdata.h"
 #include "forms/editwindow.h"
 #include "forms/listwindow.h"
-#include "foundation/application.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "foundation/windows.h"
 #include "owners/owners.h"
 #include "payments/payments.h"

@@ -6,10 +6,10 @@
 //   count     the banknote count of the whole register (per owner: linear when it stays flat)
 // Run through bench/run-settlement.sh, which provides the databases.
 
+#include "app/application.h"
 #include "app/registry.h"
 #include "bench/benchutil.h"
-#include "foundation/application.h"
-#include "foundation/tdata.h"
+#include "datamodule/tdata.h"
 #include "foundation/windows.h"
 #include "settlement/windows.h"
 #include "support/uidriver.h"

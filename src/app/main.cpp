@@ -1,6 +1,6 @@
+#include "app/application.h"
 #include "app/registry.h"
 #include "app/tform1.h"
-#include "foundation/application.h"
 #include "foundation/windows.h"
 
 int main(int argc, char **argv)

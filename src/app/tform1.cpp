@@ -1,7 +1,7 @@
 #include "app/tform1.h"
 
-#include "foundation/application.h"
-#include "foundation/tdata.h"
+#include "app/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/ui.h"
 #include "foundation/windows.h"
 

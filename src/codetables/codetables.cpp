@@ -1,9 +1,9 @@
 #include "codetables/codetables.h"
 
+#include "datamodule/tdata.h"
+#include "forms/printing.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "foundation/windows.h"
-#include "reports/printing.h"
 
 namespace {
 

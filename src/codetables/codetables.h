@@ -5,15 +5,6 @@
 #include "forms/editwindow.h"
 #include "forms/listwindow.h"
 
-// A window that the location list writes into when it is closed with "Kiválaszt" (the parcel
-// edit window).
-class LocationPickTarget
-{
-public:
-    virtual ~LocationPickTarget() = default;
-    virtual void setLocation(const QString &name, const QString &code) = 0;
-};
-
 class TForm5 : public ListWindow
 {
     Q_OBJECT

@@ -1,17 +1,14 @@
 #include "contracts/contracts.h"
 
-#include "codetables/codetables.h"
+#include "datamodule/codes.h"
+#include "datamodule/tdata.h"
 #include "forms/controls.h"
 #include "forms/dbwidgets.h"
-#include "foundation/codes.h"
+#include "forms/printing.h"
 #include "foundation/formats.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "foundation/ui.h"
 #include "foundation/windows.h"
-#include "owners/owners.h"
-#include "parcels/parcels.h"
-#include "reports/printing.h"
 
 #include <QDate>
 #include <QFormLayout>
@@ -427,7 +424,7 @@ bool TForm16::checkMore()
 
 void TForm16::Button1Click()
 {
-    pickFrom<TForm3>(this);
+    windows::openModal(u"TForm3"_s, this);
     // Whichever way the owner list was closed, its current row is the owner.
     box(u"Edit8"_s)->setText(Data().ZQ30->fieldText(u"nKod"_s));
 }
@@ -554,13 +551,13 @@ void TForm17::showMore()
 
 void TForm17::Button1Click()
 {
-    pickFrom<TForm13>(this);
+    windows::openModal(u"TForm13"_s, this);
     box(u"Edit8"_s)->setText(Data().ZQ40->fieldText(u"tKod"_s));
 }
 
 void TForm17::Button2Click()
 {
-    pickFrom<TForm5>(this);
+    windows::openModal(u"TForm5"_s, this);
     box(u"Edit9"_s)->setText(Data().ZQ50->fieldText(u"mKod"_s));
 }
 

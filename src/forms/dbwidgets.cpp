@@ -1,7 +1,7 @@
 #include "forms/dbwidgets.h"
 
-#include "foundation/datasource.h"
-#include "foundation/query.h"
+#include "datamodule/datasource.h"
+#include "datamodule/query.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

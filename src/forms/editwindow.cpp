@@ -1,10 +1,10 @@
 #include "forms/editwindow.h"
 
-#include "foundation/codes.h"
+#include "datamodule/codes.h"
+#include "datamodule/query.h"
 #include "foundation/connection.h"
 #include "foundation/formats.h"
 #include "foundation/keys.h"
-#include "foundation/query.h"
 #include "foundation/ui.h"
 
 #include <QComboBox>

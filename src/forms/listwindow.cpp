@@ -1,10 +1,10 @@
 #include "forms/listwindow.h"
 
+#include "datamodule/query.h"
 #include "forms/dbwidgets.h"
 #include "forms/editwindow.h"
 #include "foundation/globals.h"
 #include "foundation/keys.h"
-#include "foundation/query.h"
 #include "foundation/ui.h"
 
 #include <QGridLayout>

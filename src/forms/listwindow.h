@@ -6,9 +6,8 @@
 // question), "Nyomtat", and "Kiválaszt"/"Mégsem", which both close and leave the list query on its
 // row for the window that opened the list.
 
+#include "datamodule/datasource.h"
 #include "forms/dbwidgets.h"
-#include "foundation/datasource.h"
-#include "foundation/ui.h"
 
 #include <QDialog>
 #include <functional>
@@ -136,10 +135,13 @@ private:
     bool shown = false;
 };
 
-// Opens a list window as a pick list: shown modally and destroyed. Its list query stays on the row
-// it closed on, whichever button closed it; that row is the pick.
-template<class List> void pickFrom(QWidget *parent)
+// A window that a list writes its pick into when the list is closed with "Kiválaszt" (the parcel
+// edit window, from the location list). Other picks read the list query's row after the list,
+// opened through the window registry, closed: it stays on the row it closed on, whichever button
+// closed it.
+class LocationPickTarget
 {
-    List list(parent);
-    ui::showModal(list);
-}
+public:
+    virtual ~LocationPickTarget() = default;
+    virtual void setLocation(const QString &name, const QString &code) = 0;
+};

@@ -1,13 +1,13 @@
 #include "maintenance/maintenance.h"
 
+#include "datamodule/tdata.h"
 #include "forms/controls.h"
+#include "forms/printing.h"
 #include "foundation/account.h"
 #include "foundation/connection.h"
 #include "foundation/keys.h"
-#include "foundation/tdata.h"
 #include "foundation/ui.h"
 #include "foundation/windows.h"
-#include "reports/printing.h"
 
 #include <QApplication>
 #include <QCheckBox>

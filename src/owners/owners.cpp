@@ -1,12 +1,12 @@
 #include "owners/owners.h"
 
+#include "datamodule/tdata.h"
 #include "forms/dbwidgets.h"
+#include "forms/printing.h"
 #include "foundation/account.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "foundation/ui.h"
 #include "foundation/windows.h"
-#include "reports/printing.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
 #include "parcels/parcels.h"
 
+#include "datamodule/tdata.h"
 #include "forms/dbwidgets.h"
+#include "forms/printing.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "foundation/ui.h"
 #include "foundation/windows.h"
-#include "reports/printing.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -267,7 +267,7 @@ void TForm14::fillMore()
 
 void TForm14::Button1Click()
 {
-    pickFrom<TForm5>(this);
+    windows::openModal(u"TForm5"_s, this);
     // Whichever way the list was closed, its current row is the pick.
     Query *q = Data().ZQ50;
     box(u"Edit6"_s)->setText(q->fieldText(u"mMuvag"_s));
@@ -276,7 +276,7 @@ void TForm14::Button1Click()
 
 void TForm14::Button2Click()
 {
-    pickFrom<TForm7>(this);
+    windows::openModal(u"TForm7"_s, this);
     Query *q = Data().ZQ60;
     box(u"Edit7"_s)->setText(q->fieldText(u"vHelyseg"_s));
     box(u"Edit13"_s)->setText(q->fieldText(u"vKod"_s));
@@ -284,7 +284,7 @@ void TForm14::Button2Click()
 
 void TForm14::Button3Click()
 {
-    pickFrom<TForm9>(this);
+    windows::openModal(u"TForm9"_s, this);
     Query *q = Data().ZQ70;
     box(u"Edit8"_s)->setText(q->fieldText(u"uTulforma"_s));
     box(u"Edit14"_s)->setText(q->fieldText(u"uKod"_s));
@@ -293,7 +293,7 @@ void TForm14::Button3Click()
 void TForm14::Button4Click()
 {
     // The location list writes into this window itself, and only on its "Kiválaszt".
-    pickFrom<TForm11>(this);
+    windows::openModal(u"TForm11"_s, this);
 }
 
 void TForm14::setLocation(const QString &name, const QString &code)

@@ -3,7 +3,6 @@
 // list and edit window pattern. The edit window picks the parcel's four codes from the code-table
 // lists; the location list writes its pick into it.
 
-#include "codetables/codetables.h"
 #include "forms/editwindow.h"
 #include "forms/listwindow.h"
 

@@ -1,15 +1,14 @@
 #include "payments/payments.h"
 
+#include "datamodule/codes.h"
+#include "datamodule/tdata.h"
 #include "forms/dbwidgets.h"
-#include "foundation/codes.h"
+#include "forms/printing.h"
 #include "foundation/formats.h"
 #include "foundation/globals.h"
 #include "foundation/keys.h"
-#include "foundation/tdata.h"
 #include "foundation/ui.h"
 #include "foundation/windows.h"
-#include "owners/owners.h"
-#include "reports/printing.h"
 
 #include <QDate>
 #include <QFormLayout>
@@ -279,7 +278,7 @@ void TForm19::f_reszosszes()
 
 void TForm19::Button3Click()
 {
-    pickFrom<TForm3>(this);
+    windows::openModal(u"TForm3"_s, this);
     // Whichever way the owner list was closed, its current row is the owner.
     box(u"Edit10"_s)->setText(Data().ZQ30->fieldText(u"Nkod"_s));
     f_reszosszes();

@@ -1,7 +1,7 @@
 #include "settlement/payout.h"
 
+#include "datamodule/tdata.h"
 #include "foundation/connection.h"
-#include "foundation/tdata.h"
 #include "settlement/settlement.h"
 
 #include <QXmlStreamWriter>

@@ -1,11 +1,11 @@
 #include "settlement/payoutwindow.h"
 
+#include "datamodule/tdata.h"
 #include "forms/controls.h"
+#include "forms/printing.h"
 #include "foundation/connection.h"
 #include "foundation/formats.h"
-#include "foundation/tdata.h"
 #include "foundation/ui.h"
-#include "reports/printing.h"
 
 #include <QAbstractTableModel>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "settlement/settlement.h"
 
+#include "datamodule/query.h"
+#include "datamodule/tdata.h"
 #include "foundation/formats.h"
 #include "foundation/globals.h"
-#include "foundation/query.h"
-#include "foundation/tdata.h"
 
 #include <cmath>
 #include <memory>

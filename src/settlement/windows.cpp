@@ -1,16 +1,16 @@
 #include "settlement/windows.h"
 
+#include "datamodule/codes.h"
+#include "datamodule/tdata.h"
 #include "forms/controls.h"
 #include "forms/dbwidgets.h"
-#include "foundation/codes.h"
+#include "forms/printing.h"
 #include "foundation/connection.h"
 #include "foundation/formats.h"
 #include "foundation/globals.h"
 #include "foundation/keys.h"
-#include "foundation/tdata.h"
 #include "foundation/ui.h"
 #include "foundation/windows.h"
-#include "reports/printing.h"
 #include "settlement/payoutwindow.h"
 
 #include <QDate>

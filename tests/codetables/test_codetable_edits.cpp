@@ -1,7 +1,7 @@
+#include "app/application.h"
 #include "codetables/codetables.h"
-#include "foundation/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
 

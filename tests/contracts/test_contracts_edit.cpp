@@ -3,10 +3,11 @@
 // of OK in order, new and change stores, and the mended faults (the header under its items' code,
 // item buttons on an empty grid, an item keeping the parcel and branch it shows).
 
+#include "app/application.h"
+#include "app/registry.h"
 #include "contracts/contracts.h"
-#include "foundation/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
 #include "support/windowtest.h"
@@ -521,6 +522,8 @@ private slots:
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    // The picks open their lists through the window registry, as in the program.
+    windows::registerAll();
     TestContractEdit t;
     return QTest::qExec(&t, argc, argv);
 }

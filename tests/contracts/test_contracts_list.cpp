@@ -2,12 +2,12 @@
 // search by contract number, the five sorts, "Új" and "Módosít", "Töröl" of the header alone, the
 // pick left in ZQ10, and the print of every contract with its items.
 
+#include "app/application.h"
 #include "app/registry.h"
 #include "app/tform1.h"
 #include "contracts/contracts.h"
-#include "foundation/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
 #include "support/windowtest.h"

@@ -3,12 +3,12 @@
 // on 2 (a pick list hands over its current row, so a prefix would give an item another branch's
 // fee, or a contract another owner).
 
+#include "app/application.h"
 #include "codetables/codetables.h"
+#include "datamodule/tdata.h"
 #include "forms/editwindow.h"
 #include "forms/listwindow.h"
-#include "foundation/application.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "owners/owners.h"
 #include "parcels/parcels.h"
 #include "support/testdb.h"

@@ -2,9 +2,9 @@
 // only when something may have changed since it was read (a sort, a save, a delete, any statement
 // of the program that writes); otherwise it only locates in the rows it holds.
 
-#include "foundation/application.h"
+#include "app/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "owners/owners.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"

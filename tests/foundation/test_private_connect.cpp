@@ -1,10 +1,10 @@
 // Run by test_private_server.sh with a private server started by script/db in a temporary data
 // home and no ZELVANA_DB_* variable set: the program finds that server's socket on its own.
 
+#include "app/application.h"
 #include "app/registry.h"
 #include "app/tform1.h"
-#include "foundation/application.h"
-#include "foundation/tdata.h"
+#include "datamodule/tdata.h"
 #include "support/uidriver.h"
 
 #include <QTest>

@@ -4,11 +4,11 @@
 // alike) the lines and their order are those of a lookup per row; the purge keeps owners named by a
 // contract or a payment, deletes the rest in one transaction, and deletes nothing the second time.
 
-#include "foundation/application.h"
+#include "app/application.h"
+#include "datamodule/query.h"
+#include "datamodule/tdata.h"
 #include "foundation/connection.h"
 #include "foundation/globals.h"
-#include "foundation/query.h"
-#include "foundation/tdata.h"
 #include "maintenance/maintenance.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"

@@ -3,9 +3,9 @@
 // anything is written; a place the server may not write into reported with the server's message,
 // the last good export kept; the default place; nothing ticked.
 
-#include "foundation/application.h"
+#include "app/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "maintenance/maintenance.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"

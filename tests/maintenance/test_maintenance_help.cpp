@@ -3,9 +3,9 @@
 // F1 on the "Kifizetés" menu opens the payments page; a missing help says so and the help window
 // stays; every link of the shipped pages leads to a page and place that exist.
 
+#include "app/application.h"
 #include "app/registry.h"
 #include "app/tform1.h"
-#include "foundation/application.h"
 #include "foundation/globals.h"
 #include "maintenance/maintenance.h"
 #include "support/testdb.h"

@@ -2,10 +2,10 @@
 // built pages (the object's data, its item lines in order, the totals); the pick through the list
 // windows; a change of choice dropping the pick; a print before any pick.
 
+#include "app/application.h"
 #include "app/registry.h"
-#include "foundation/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "maintenance/maintenance.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"

@@ -1,9 +1,9 @@
 // The owner edit window TForm4: its boxes and their filters and widths, Enter moving the focus,
 // the checks of OK in order, new and change saves with the rows they leave, and the failure paths.
 
-#include "foundation/application.h"
+#include "app/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "owners/owners.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"

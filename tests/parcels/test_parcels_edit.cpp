@@ -2,10 +2,11 @@
 // the code-table lists, the fill step with the code names, the checks of OK in order, new and
 // change saves with the rows they leave, and the failure paths.
 
+#include "app/application.h"
+#include "app/registry.h"
 #include "codetables/codetables.h"
-#include "foundation/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "parcels/parcels.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
@@ -682,6 +683,8 @@ private slots:
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    // The picks open their lists through the window registry, as in the program.
+    windows::registerAll();
     TestParcelEdit t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -2,10 +2,11 @@
 // arithmetic when the quantity or the unit price is left, the date check, the checks of OK in
 // order, the owner pick with what the owner has been paid, new and change stores.
 
-#include "foundation/application.h"
-#include "foundation/codes.h"
+#include "app/application.h"
+#include "app/registry.h"
+#include "datamodule/codes.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "payments/payments.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
@@ -404,6 +405,8 @@ private slots:
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    // The picks open their lists through the window registry, as in the program.
+    windows::registerAll();
     TestPaymentEdit t;
     return QTest::qExec(&t, argc, argv);
 }

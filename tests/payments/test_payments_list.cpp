@@ -2,11 +2,11 @@
 // search by voucher number, the sorts, "Új" and "Módosít", "Töröl" with its refusal, the pick left
 // in ZQ90, and the print of every payment with its owner and the total.
 
+#include "app/application.h"
 #include "app/registry.h"
 #include "app/tform1.h"
-#include "foundation/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "payments/payments.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"

@@ -5,12 +5,12 @@
 // what the box's conversion gives (numbers, dates), or the window refuses with a Hungarian message
 // and nothing at all is written. Never a changed statement, another row touched, or an error box.
 
+#include "app/application.h"
 #include "codetables/codetables.h"
 #include "contracts/contracts.h"
-#include "foundation/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/formats.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "maintenance/maintenance.h"
 #include "owners/owners.h"
 #include "parcels/parcels.h"

@@ -5,10 +5,10 @@
 // a restart. A second copy is played by another session on the server: it holds the work table's
 // lock, or takes a voucher number just before the window stores it.
 
-#include "foundation/application.h"
+#include "app/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/connection.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "owners/owners.h"
 #include "payments/payments.h"
 #include "settlement/windows.h"

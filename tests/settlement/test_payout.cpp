@@ -3,10 +3,10 @@
 // Hungarian account, a foreign IBAN, none, a wrong one, an overpaid one), its totals as lines are
 // ticked, the files it writes, the tenant's account, and the two lists read from the built pages.
 
+#include "app/application.h"
 #include "app/registry.h"
-#include "foundation/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "settlement/payout.h"
 #include "settlement/payoutwindow.h"
 #include "support/testdb.h"

@@ -2,11 +2,11 @@
 // prints of the ticked owners read back from the built pages, one owner per page with the owner's
 // own rows and totals; nothing ticked; a selection that fails stops the print.
 
+#include "app/application.h"
 #include "app/registry.h"
 #include "app/tform1.h"
-#include "foundation/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "settlement/windows.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"

@@ -2,11 +2,11 @@
 // ticks and lines, posting and revocation, the bad date, a rebuild that fails, the register's
 // overpayment notice and red names, and its print with the banknote count.
 
+#include "app/application.h"
 #include "app/registry.h"
 #include "app/tform1.h"
-#include "foundation/application.h"
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "settlement/windows.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"

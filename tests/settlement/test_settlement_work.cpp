@@ -1,7 +1,7 @@
 // The work table over a real database: the rebuild and its balance terms, a rebuild that fails
 // (the table stays as it was), the selection of owners, and the owner lines of the check lists.
 
-#include "foundation/tdata.h"
+#include "datamodule/tdata.h"
 #include "settlement/settlement.h"
 #include "support/testdb.h"
 

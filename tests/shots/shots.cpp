@@ -1,19 +1,19 @@
 // Saves a picture of each window over the database of the environment (for looking at layouts;
 // not a test). Usage: zelvana_shots OUTDIR [TFormN | print-TFormN | listaN=CODE | help=PAGE |
 // payout-file=PATH ...]
+#include "app/application.h"
 #include "app/registry.h"
 #include "app/tform1.h"
 #include "codetables/codetables.h"
 #include "contracts/contracts.h"
-#include "foundation/application.h"
+#include "datamodule/tdata.h"
+#include "forms/printing.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "foundation/windows.h"
 #include "maintenance/maintenance.h"
 #include "owners/owners.h"
 #include "parcels/parcels.h"
 #include "payments/payments.h"
-#include "reports/printing.h"
 #include "settlement/payoutwindow.h"
 
 #include <QDir>

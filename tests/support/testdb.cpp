@@ -1,6 +1,6 @@
 #include "support/testdb.h"
 
-#include "foundation/tdata.h"
+#include "datamodule/tdata.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 // grid's current row, the label of a box, the column widths of the schema, the pages of a
 // preview, and a screenshot when ZELVANA_SHOTS is set.
 
+#include "datamodule/datasource.h"
+#include "datamodule/query.h"
 #include "forms/dbwidgets.h"
-#include "foundation/datasource.h"
-#include "foundation/query.h"
 #include "reports/engine/document.h"
 #include "reports/engine/preview.h"
 #include "support/testdb.h"

@@ -1,8 +1,8 @@
-#include "foundation/application.h"
+#include "app/application.h"
+#include "datamodule/tdata.h"
+#include "forms/printing.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 #include "reports/engine/preview.h"
-#include "reports/printing.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/datasource.h"
-#include "foundation/tdata.h"
+#include "datamodule/datasource.h"
+#include "datamodule/tdata.h"
 #include "support/testdb.h"
 
 #include <QAbstractItemModelTester>

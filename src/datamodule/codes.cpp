@@ -1,7 +1,7 @@
-#include "foundation/codes.h"
+#include "datamodule/codes.h"
 
-#include "foundation/query.h"
-#include "foundation/tdata.h"
+#include "datamodule/query.h"
+#include "datamodule/tdata.h"
 
 QString nextCode(Query &aux, const QString &table, const QString &codeColumn)
 {

@@ -1,6 +1,6 @@
-#include "reports/printing.h"
+#include "forms/printing.h"
 
-#include "foundation/tdata.h"
+#include "datamodule/tdata.h"
 #include "reports/engine/preview.h"
 
 #include <QApplication>

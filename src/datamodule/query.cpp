@@ -1,4 +1,4 @@
-#include "foundation/query.h"
+#include "datamodule/query.h"
 
 #include "foundation/formats.h"
 

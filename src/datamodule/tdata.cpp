@@ -1,4 +1,4 @@
-#include "foundation/tdata.h"
+#include "datamodule/tdata.h"
 
 namespace {
 TData *theData = nullptr;

@@ -3,9 +3,9 @@
 // data source, and the report datasets. Created once by the main window; windows reach it through
 // Data() and never create queries of their own.
 
+#include "datamodule/datasource.h"
+#include "datamodule/query.h"
 #include "foundation/connection.h"
-#include "foundation/datasource.h"
-#include "foundation/query.h"
 #include "reports/engine/datasource.h"
 #include "reports/engine/report.h"
 #include "reports/engine/rowtable.h"

@@ -1,6 +1,6 @@
-#include "foundation/datasource.h"
+#include "datamodule/datasource.h"
 
-#include "foundation/query.h"
+#include "datamodule/query.h"
 
 DataSource::DataSource(Query *query, const QString &name, QObject *parent)
     : QAbstractTableModel(parent)

@@ -1,6 +1,6 @@
+#include "datamodule/query.h"
+#include "datamodule/tdata.h"
 #include "foundation/formats.h"
-#include "foundation/query.h"
-#include "foundation/tdata.h"
 #include "support/testdb.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "foundation/codes.h"
-#include "foundation/tdata.h"
+#include "datamodule/codes.h"
+#include "datamodule/tdata.h"
 #include "support/testdb.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "foundation/application.h"
+#include "app/application.h"
 
 #include "foundation/connection.h"
 #include "foundation/ui.h"

@@ -1,8 +1,8 @@
 // The data module's report callbacks: the detail queries that keep the item lines and totals in
 // step with the master query ZQ13, and the grouping of the owner list by initial.
 
+#include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "foundation/tdata.h"
 
 namespace {
 
