@@ -13,7 +13,7 @@
 #include "bench/benchutil.h"
 #include "datamodule/query.h"
 #include "datamodule/tdata.h"
-#include "maintenance/maintenance.h"
+#include "maintenance/checks.h"
 
 #include <cstdio>
 

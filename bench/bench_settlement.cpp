@@ -11,7 +11,10 @@
 #include "bench/benchutil.h"
 #include "datamodule/tdata.h"
 #include "foundation/windows.h"
-#include "settlement/windows.h"
+#include "settlement/certificate.h"
+#include "settlement/groupposting.h"
+#include "settlement/landuse.h"
+#include "settlement/paymentregister.h"
 #include "support/uidriver.h"
 
 #include <QDir>

@@ -270,6 +270,12 @@ void Query::execSql()
     con->execute(stmt); // a result, if any, is dropped
 }
 
+void Query::execSql(const QStringList &statementLines)
+{
+    setSql(statementLines);
+    execSql();
+}
+
 void Query::refresh()
 {
     if (!opened) {

@@ -22,6 +22,7 @@ public:
 
     QString name() const { return objectName(); }
     void setConnection(Connection *connection) { con = connection; }
+    Connection *connection() const { return con; }
 
     // 1. close; 2. SQL text from lines; 3. parameters; 4. open or execute.
     void close();
@@ -41,6 +42,8 @@ public:
     void open() override;
     // Runs a statement that returns no rows (INSERT, REPLACE, START TRANSACTION, COMMIT, ...).
     void execSql();
+    // setSql(lines) and execSql() in one: a statement that needs no parameters.
+    void execSql(const QStringList &lines);
     // Runs the same SELECT again and makes current the row whose values all equal those of the row
     // that was current before; the first row when there is no such row any more.
     void refresh();

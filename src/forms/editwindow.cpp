@@ -5,6 +5,7 @@
 #include "foundation/connection.h"
 #include "foundation/formats.h"
 #include "foundation/keys.h"
+#include "foundation/transaction.h"
 #include "foundation/ui.h"
 
 #include <QComboBox>
@@ -176,12 +177,6 @@ bool EditWindow::fill()
     return true;
 }
 
-void EditWindow::exec(Query *q, const QStringList &lines)
-{
-    q->setSql(lines);
-    q->execSql();
-}
-
 void EditWindow::bind(Query *q, const QList<EditSpec::Binding> &bindings, const QString &newCode)
 {
     for (const auto &b : bindings) {
@@ -252,6 +247,8 @@ void EditWindow::OKClick()
 
     try {
         if (!isNewMode()) {
+            // A change's REPLACE commits itself as it runs; its COMMIT and ROLLBACK change nothing.
+            Transaction change(*s.stmt->connection(), Transaction::Begin::UnderAutocommit);
             try {
                 QHash<QString, QVariant> carried;
                 readCarried(carried);
@@ -266,10 +263,10 @@ void EditWindow::OKClick()
                 s.stmt->execSql();
                 if (s.codeValue)
                     *s.codeValue = boxes.value(s.codeBox)->text();
-                exec(s.stmt, {QStringLiteral("COMMIT")});
+                change.commit();
             } catch (const std::exception &) {
                 ui::message(s.changeFailure);
-                exec(s.stmt, {QStringLiteral("ROLLBACK")});
+                change.rollback(); // a failing ROLLBACK is an "other" failure
             }
         } else {
             // The highest code is read before the transaction (a failure there is an "other" one),
@@ -279,7 +276,7 @@ void EditWindow::OKClick()
                 code = boxes.value(s.newCodeBox)->text();
             else if (!s.codeInTransaction)
                 code = nextCode(*s.aux, s.table, s.codeField);
-            exec(s.stmt, {QStringLiteral("START TRANSACTION")});
+            Transaction insert(*s.stmt->connection()); // a failing START is an "other" failure
             try {
                 if (s.newCodeBox.isEmpty() && s.codeInTransaction)
                     code = nextCode(*s.aux, s.table, s.codeField);
@@ -290,10 +287,10 @@ void EditWindow::OKClick()
                     boxes.value(s.newCodeShownIn)->setText(code);
                 if (s.codeValue)
                     *s.codeValue = code;
-                exec(s.stmt, {QStringLiteral("COMMIT")});
+                insert.commit();
             } catch (const std::exception &) {
                 ui::message(s.insertFailure);
-                exec(s.stmt, {QStringLiteral("ROLLBACK")});
+                insert.rollback();
             }
         }
         // Re-read the list in its default order, on the saved row (also after a refused save).

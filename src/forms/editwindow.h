@@ -163,7 +163,6 @@ protected:
 private:
     void bind(Query *q, const QList<EditSpec::Binding> &bindings, const QString &newCode);
     void readCarried(QHash<QString, QVariant> &values);
-    void exec(Query *q, const QStringList &lines);
 
     EditSpec s;
     QHash<QString, QLineEdit *> boxes;

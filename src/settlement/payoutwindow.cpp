@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using forms::button;
@@ -192,8 +193,9 @@ TForm31::TForm31(QWidget *parent)
     outer->addWidget(failureLabel);
 
     auto *row = new QHBoxLayout;
-    Button8 = button(this, u"Button8"_s, u"Kiválaszt - mind"_s, u"Minden sort megjelöl"_s);
-    Button3 = button(this, u"Button3"_s, u"Kiválaszt - visszavonása"_s, u"Megjelölés visszavonása"_s);
+    std::tie(Button8, Button3) =
+        makeTickButtons(u"Button3"_s, u"Minden sort megjelöl"_s, u"Megjelölés visszavonása"_s,
+                        [this](bool ticked) { model->tickAll(ticked); });
     Button5 =
         button(this, u"Button5"_s, u"Átutalási fájl"_s,
                u"A megjelöltek átutalási kötegfájlja a bank internetes felületére (ISO 20022 XML és CSV)"_s);
@@ -209,8 +211,6 @@ TForm31::TForm31(QWidget *parent)
 
     connect(model, &QAbstractItemModel::dataChanged, this, &TForm31::showTotals);
     connect(model, &QAbstractItemModel::modelReset, this, &TForm31::showTotals);
-    connect(Button8, &QPushButton::clicked, this, [this] { model->tickAll(true); });
-    connect(Button3, &QPushButton::clicked, this, [this] { model->tickAll(false); });
     connect(Button4, &QPushButton::clicked, this, &TForm31::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TForm31::Button5Click);
     connect(Button1, &QPushButton::clicked, this, &TForm31::Button1Click);

@@ -5,7 +5,10 @@
 // transfer and postal-order lists. Nothing is posted here.
 
 #include "settlement/payout.h"
-#include "settlement/windows.h"
+#include "settlement/settlementwindow.h"
+
+class QLabel;
+class QPushButton;
 
 class QLineEdit;
 class QTableView;

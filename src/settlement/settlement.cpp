@@ -4,6 +4,7 @@
 #include "datamodule/tdata.h"
 #include "foundation/formats.h"
 #include "foundation/globals.h"
+#include "foundation/transaction.h"
 
 #include <cmath>
 #include <memory>
@@ -110,12 +111,6 @@ const QStringList &paymentRows()
     return lines;
 }
 
-void exec(Query &q, const QStringList &lines)
-{
-    q.setSql(lines);
-    q.execSql();
-}
-
 } // namespace
 
 Rebuild rebuildWorkTable(TData &data, Variant variant)
@@ -132,25 +127,16 @@ Rebuild rebuildWorkTable(TData &data, Variant variant)
                          QString()});
     }
     try {
-        exec(q, {QStringLiteral("START TRANSACTION")});
-    } catch (const std::exception &e) {
-        return {false, QString::fromUtf8(e.what())};
-    }
-    for (const Step &step : steps) {
-        try {
-            exec(q, step.lines);
-        } catch (const std::exception &e) {
-            Rebuild failed{false, step.failure.isEmpty() ? QString::fromUtf8(e.what()) : step.failure};
+        // A step that fails rolls the whole rebuild back as the guard goes.
+        Transaction rebuild(*data.ZCon1);
+        for (const Step &step : steps) {
             try {
-                exec(q, {QStringLiteral("ROLLBACK")});
-            } catch (const std::exception &) {
-                // The connection itself failed; the server rolls back what it cannot finish.
+                q.execSql(step.lines);
+            } catch (const std::exception &e) {
+                return {false, step.failure.isEmpty() ? QString::fromUtf8(e.what()) : step.failure};
             }
-            return failed;
         }
-    }
-    try {
-        exec(q, {QStringLiteral("COMMIT")});
+        rebuild.commit();
     } catch (const std::exception &e) {
         return {false, QString::fromUtf8(e.what())};
     }
@@ -186,7 +172,7 @@ bool markSelectedOwners(TData &data, Query &owners, const std::vector<bool> &tic
     const QString deleteFailed = QStringLiteral("Hiba:  munk DELETE ! ");
     QString failure = updateFailed;
     try {
-        exec(q, {QStringLiteral("START TRANSACTION")});
+        Transaction keep(*data.ZCon1);
         // The ticked owners are marked a few hundred at a time: thousands of owners, one statement
         // each, would keep the clerk waiting for nothing.
         constexpr int kChunk = 500;
@@ -202,19 +188,56 @@ bool markSelectedOwners(TData &data, Query &owners, const std::vector<bool> &tic
             q.execSql();
         }
         failure = deleteFailed;
-        exec(q,
-             {QStringLiteral("DELETE FROM munk         "), QStringLiteral("       WHERE xjel <> \"x\"  ")});
-        exec(q, {QStringLiteral("COMMIT")});
+        q.execSql(
+            {QStringLiteral("DELETE FROM munk         "), QStringLiteral("       WHERE xjel <> \"x\"  ")});
+        keep.commit();
     } catch (const std::exception &) {
-        try {
-            exec(q, {QStringLiteral("ROLLBACK")});
-        } catch (const std::exception &) {
-        }
         if (message)
             *message = failure;
         return false;
     }
     return true;
+}
+
+void prepareRegisterPrint()
+{
+    TData &d = Data();
+    // The grand total: every owner's sums together (overpayments netted).
+    d.ZQ112->setSql(
+        {balanceLine(), QStringLiteral("    FROM munk              "), QStringLiteral("    GROUP BY xjel ")});
+    d.ZQ112->open();
+    // The notes and coins of each owner's amount, rounded to 5 forint from the fillér.
+    setModuleCounts({});
+    d.ZQ110->setSql(
+        {balanceLine(), QStringLiteral("  FROM munk         "), QStringLiteral("  GROUP BY xNKod   ")});
+    d.ZQ110->open();
+    qint64 cash = 0;
+    for (d.ZQ110->first(); !d.ZQ110->eof(); d.ZQ110->next()) {
+        const qint64 amount = roundToFive(d.ZQ110->fieldNumber(QStringLiteral("sum_fizetni")));
+        cimletezo(amount);
+        if (amount > 0)
+            cash += amount;
+    }
+    const Counts counts = moduleCounts();
+    for (size_t i = 0; i < kDenominations.size(); ++i)
+        d.variables.set(QStringLiteral("v_p%1").arg(kDenominations[i]), countLine(int(i), counts[i]));
+    d.variables.set(QStringLiteral("v_keszpenz"), double(cash));
+    // The register rows by name; owners with nothing to pay are left out as the print walks them.
+    d.ZQ110->setSql({balanceLineWithAddress(), QStringLiteral("  FROM munk         "),
+                     QStringLiteral("  GROUP BY xNKod   "), QStringLiteral("  ORDER BY xnNev   ")});
+    d.ZQ110->open();
+    d.ZQ110->first();
+    auto skip = [] {
+        TData &data = Data();
+        Query *q = data.ZQ110;
+        while (!q->eof() && !(q->fieldNumber(QStringLiteral("sum_fizetni")) > 0))
+            q->next();
+        // The amount the cashier pays this owner.
+        data.variables.set(QStringLiteral("v_kerekitett"),
+                           double(roundToFive(q->fieldNumber(QStringLiteral("sum_fizetni")))));
+    };
+    d.frDBDataSet110First = skip;
+    d.frDBDataSet110Next = skip;
 }
 
 void OwnerRows::index(Query &q, const QString &ownerField)

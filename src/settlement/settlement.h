@@ -73,6 +73,13 @@ QString balanceLineWithAddress();
 // the table is then as before and nothing may be printed from it.
 bool markSelectedOwners(TData &data, Query &owners, const std::vector<bool> &ticked, QString *message);
 
+// ---- the prints ---------------------------------------------------------------------------------
+
+// The payment register's print data: the grand total in ZQ112, the counts in the twelve v_p…
+// variables (and the module-level counters), the cash total in "v_keszpenz", the register rows by
+// name in ZQ110, and the callbacks that leave out owners with nothing to pay.
+void prepareRegisterPrint();
+
 // ---- the prints of the ticked owners ------------------------------------------------------------
 
 // Rows of one result that several owners share, read once for all of them ordered by owner, and

@@ -6,7 +6,7 @@
 #include "app/registry.h"
 #include "datamodule/tdata.h"
 #include "foundation/globals.h"
-#include "maintenance/maintenance.h"
+#include "maintenance/listswindow.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
 #include "support/windowtest.h"

@@ -11,7 +11,7 @@
 #include "foundation/globals.h"
 #include "owners/owners.h"
 #include "payments/payments.h"
-#include "settlement/windows.h"
+#include "settlement/groupposting.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
 #include "support/windowtest.h"

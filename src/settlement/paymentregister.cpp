@@ -1,0 +1,126 @@
+#include "settlement/paymentregister.h"
+
+#include "datamodule/query.h"
+#include "datamodule/tdata.h"
+#include "forms/controls.h"
+#include "forms/dbwidgets.h"
+#include "forms/printing.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using forms::button;
+using forms::label;
+
+namespace {
+
+// An overpaid owner's name stands on red, the rest of that row on white; the focused cell's text
+// is red.
+class RegisterDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QBrush background =
+            settlement::registerCellBackground(*Data().ZQ110, index.row(), index.column());
+        if (background.style() != Qt::NoBrush)
+            option->backgroundBrush = background;
+        if (option->state & QStyle::State_HasFocus) {
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->palette.setColor(QPalette::HighlightedText, Qt::red);
+        }
+    }
+};
+
+} // namespace
+
+QBrush settlement::registerCellBackground(const Query &q, int row, int column)
+{
+    if (!q.isOpen() || row < 0 || row >= q.rowCount())
+        return QBrush();
+    const QStringList names = q.fieldNames();
+    const int due = names.indexOf(u"sum_fizetni"_s);
+    if (due < 0)
+        return QBrush();
+    const QVariant v = q.cellValue(row, due);
+    if (v.isNull() || v.toDouble() >= 0)
+        return QBrush();
+    return names.value(column).compare(u"xnNev"_s, Qt::CaseInsensitive) == 0 ? QBrush(Qt::red)
+                                                                             : QBrush(Qt::white);
+}
+
+TForm22::TForm22(QWidget *parent)
+    : SettlementWindow(parent)
+{
+    setObjectName(u"Form22"_s);
+    setWindowTitle(u"Kifizetési jegyzék"_s);
+    TData &d = Data();
+    auto *outer = new QVBoxLayout(this);
+    Label1 = label(this, u"Label1"_s,
+                   u"Kifizetendő = ( AK * müvelési ág díj  )  -  kivonva a  (terményben) kifizetett"_s);
+    Label2 = label(this, u"Label2"_s, u"Személyenként összesítve"_s);
+    Label3 = label(this, u"Label3"_s, QString());
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label3->setFont(bold);
+    QPalette red = Label3->palette();
+    red.setColor(QPalette::WindowText, QColor(0xb0, 0, 0));
+    Label3->setPalette(red);
+    for (QLabel *l : {Label1, Label2, Label3})
+        outer->addWidget(l);
+    d.DS110->setColumns({});
+    DBGrid1 = new DbGrid(d.DS110, u"DBGrid1"_s, this);
+    DBGrid1->setItemDelegate(new RegisterDelegate(DBGrid1));
+    DBGrid1->setAccessibleName(u"Kifizetési jegyzék"_s);
+    DBGrid1->setStretchColumn(1); // the name
+    DBGrid1->setMinimumSize(DBGrid1->fontMetrics().averageCharWidth() * 130,
+                            DBGrid1->verticalHeader()->defaultSectionSize() * 16);
+    outer->addWidget(DBGrid1, 1);
+    outer->addWidget(failureLabel);
+    auto *row = new QHBoxLayout;
+    DBNavigator1 = new DbNavigator(d.DS110, u"DBNavigator1"_s, this);
+    row->addWidget(DBNavigator1);
+    row->addStretch();
+    Button1 = button(this, u"Button1"_s, u"Nyomtat"_s, u"Nyomtatás"_s);
+    Button2 = button(this, u"Button2"_s, u"Mégsem"_s, u"Kilépés"_s);
+    row->addWidget(Button1);
+    row->addWidget(Button2);
+    outer->addLayout(row);
+    connect(Button1, &QPushButton::clicked, this, &TForm22::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    resize(1000, 600);
+}
+
+void TForm22::FormShow()
+{
+    TData &d = Data();
+    // The grid shows nothing of a work table that a failed rebuild left as it was.
+    d.ZQ110->close();
+    if (!rebuild(settlement::Variant::Full, {Button1}))
+        return;
+    d.ZQ110->setSql(
+        {settlement::balanceLineWithAddress(), u"  FROM munk         "_s, u"  GROUP BY xNKod   "_s});
+    d.ZQ110->open();
+    int overpaid = 0;
+    for (d.ZQ110->first(); !d.ZQ110->eof(); d.ZQ110->next())
+        if (d.ZQ110->fieldNumber(u"sum_fizetni"_s) < 0)
+            ++overpaid;
+    if (overpaid > 0)
+        Label3->setText(u" Túlfizetés: %1 személynél. Neve pirossal megjelölve."_s.arg(overpaid));
+}
+
+void TForm22::Button1Click()
+{
+    settlement::prepareRegisterPrint();
+    printTemplate(u"jegyzek.frf"_s, QPageLayout::Landscape);
+}

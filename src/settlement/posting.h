@@ -1,0 +1,35 @@
+#pragma once
+// Group posting and its revocation: the rent of many owners booked as payments in one run, each
+// owner's payment in a transaction of its own, and every group-posted payment taken back again.
+// No window here: group posting TForm21 shows what these return.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class Query;
+class TData;
+
+namespace settlement {
+
+struct Posting
+{
+    int posted = 0;              // owners whose payment was stored whole
+    bool connectionLost = false; // the run stopped there; the owners after it were not posted
+};
+
+// Books the balance of each ticked owner of `owners` (the group posting's balance query, as its
+// check list shows it; `ticked[i]` belongs to row i) as one payment with `date` and `text`, under
+// consecutive voucher numbers from the greatest stored one plus one. Another copy of the program
+// may store a payment meanwhile: an owner whose number it took is posted once more under the
+// next free number. Any other failure of an owner calls `ownerFailed` and goes on with the next
+// owner. A lost connection stops the run: the owners before it are posted whole, this one not.
+Posting postGroup(TData &data, Query &owners, const std::vector<bool> &ticked, const QDate &date,
+                  const QString &text, const std::function<void()> &ownerFailed);
+
+// Deletes every group-posted payment, in one transaction; false when the delete failed (nothing
+// was deleted then). A START or a ROLLBACK that fails throws.
+bool revokeGroupPosting(TData &data);
+
+} // namespace settlement
