@@ -251,12 +251,9 @@ ListSpec listSpec(const Member &m, std::function<EditWindow *(QWidget *)> editor
         s.usesOnChange.append({m.itemUseLines, changeField, m.usedOnChange});
         s.usesOnDelete.append({m.itemUseLines, deleteField, m.usedOnDelete});
     }
+    s.table = m.table;
     s.countQuery = m.stmt;
-    s.countLines = {QStringLiteral("SELECT count(*) AS db FROM %1      ").arg(m.table)};
     s.deleteQuery = m.aux;
-    s.deleteLines = {QStringLiteral("DELETE FROM %1      ").arg(m.table),
-                     QStringLiteral("  WHERE %1kod = :p1 ").arg(prefix)};
-    s.deleteCodeField = prefix + QStringLiteral("kod");
     s.deletedMessage = m.deleted;
     s.deleteFailedMessage = m.deleteFailed;
     s.editMode = m.editMode;

@@ -94,11 +94,9 @@ ListSpec contractListSpec()
     s.codeValue = &mv().hasznCode;
     // No use check: a contract is deleted with its header alone (its items stay, for the
     // consistency check to list).
+    s.table = u"haszn"_s;
     s.countQuery = d.ZQ12;
-    s.countLines = {u"SELECT count(*) AS db FROM haszn      "_s};
     s.deleteQuery = d.ZQ13;
-    s.deleteLines = {u"DELETE FROM haszn      "_s, u"  WHERE hkod = :p1 "_s};
-    s.deleteCodeField = u"hKod"_s;
     s.deletedMessage = u"A szerződéssor törlölve!"_s;
     s.deleteFailedMessage = u"Hiba: haszn DELETE törlésekor"_s;
     s.editMode = &mv().hasznEditMode;

@@ -206,15 +206,16 @@ void ListWindow::Button4Click()
         ui::confirm(use->message);
         return;
     }
-    s.countQuery->setSql(s.countLines);
+    s.countQuery->setSql({QStringLiteral("SELECT count(*) AS db FROM %1      ").arg(s.table)});
     s.countQuery->open();
     if (s.countQuery->fieldInt(QStringLiteral("db")) < 2) {
         ui::message(QStringLiteral("Egy sornak maradni kell, nem törölhető ki."));
         return;
     }
     try {
-        s.deleteQuery->setSql(s.deleteLines);
-        s.deleteQuery->setText(QStringLiteral("p1"), s.list->fieldText(s.deleteCodeField));
+        s.deleteQuery->setSql({QStringLiteral("DELETE FROM %1      ").arg(s.table),
+                               QStringLiteral("  WHERE %1 = :p1 ").arg(s.codeField.toLower())});
+        s.deleteQuery->setText(QStringLiteral("p1"), s.list->fieldText(s.codeField));
         s.deleteQuery->execSql();
         ui::message(s.deletedMessage);
         s.list->refresh();

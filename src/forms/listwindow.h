@@ -65,12 +65,11 @@ struct ListSpec
     // with the first use that counts. Empty: no check.
     Query *usageQuery = nullptr;
     QList<Use> usesOnChange, usesOnDelete;
-    // "Módosít" and "Töröl": row count, delete by code.
+    // "Töröl" counts the rows of `table` on countQuery and deletes the current row by its code
+    // (`codeField`) on deleteQuery.
+    QString table;
     Query *countQuery = nullptr;
-    QStringList countLines;
     Query *deleteQuery = nullptr;
-    QStringList deleteLines;
-    QString deleteCodeField;
     QString deletedMessage, deleteFailedMessage;
 
     QString *editMode = nullptr;

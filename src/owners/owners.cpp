@@ -85,11 +85,9 @@ ListSpec ownerListSpec()
     s.usesOnDelete = {{usageLines(u"SELECT hNkod, count(hNkod) as db "_s), u"nKod"_s,
                        u"A név már szerepel a haszonbérlet nyilvántartásban !"_s},
                       {paymentLines(), u"nKod"_s, u"A név már szerepel a kifizetések között !"_s}};
+    s.table = u"tulaj"_s;
     s.countQuery = d.ZQ32;
-    s.countLines = {u"SELECT count(*) AS db FROM tulaj      "_s};
     s.deleteQuery = d.ZQ33;
-    s.deleteLines = {u"DELETE FROM tulaj      "_s, u"  WHERE nkod = :p1 "_s};
-    s.deleteCodeField = u"nKod"_s;
     s.deletedMessage = u"A név törlölve!"_s;
     s.deleteFailedMessage = u"Hiba: tulaj DELETE törlésekor"_s;
 

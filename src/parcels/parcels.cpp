@@ -70,11 +70,9 @@ ListSpec parcelListSpec()
     s.usageQuery = d.ZQ43;
     s.usesOnChange = {{usageLines(), u"tKod"_s, u"A hrsz már használatban van ! Javitja ?"_s}};
     s.usesOnDelete = {{usageLines(), u"tKod"_s, u"A hrsz már szerepel a haszonbérleti nyilvántartásban !"_s}};
+    s.table = u"tabla"_s;
     s.countQuery = d.ZQ42;
-    s.countLines = {u"SELECT count(*) AS db FROM tabla      "_s};
     s.deleteQuery = d.ZQ43;
-    s.deleteLines = {u"DELETE FROM tabla      "_s, u"  WHERE tkod = :p1 "_s};
-    s.deleteCodeField = u"tKod"_s;
     s.deletedMessage = u"A hrsz törlölve!"_s;
     s.deleteFailedMessage = u"Hiba: tabla DELETE törlésekor"_s;
 

@@ -57,11 +57,9 @@ ListSpec paymentListSpec()
     s.codeField = u"kKod"_s;
     s.codeValue = &mv().kifizCode;
     // No use check; the last payment row is never deleted.
+    s.table = u"kifiz"_s;
     s.countQuery = d.ZQ92;
-    s.countLines = {u"SELECT count(*) AS db FROM kifiz      "_s};
     s.deleteQuery = d.ZQ93;
-    s.deleteLines = {u"DELETE FROM kifiz      "_s, u"  WHERE kkod = :p1 "_s};
-    s.deleteCodeField = u"kkod"_s;
     s.deletedMessage = u"A kifizetéssor törlölve!"_s;
     s.deleteFailedMessage = u"Hiba: kifiz DELETE törlésekor"_s;
     s.editMode = &mv().kifizEditMode;
