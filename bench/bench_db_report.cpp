@@ -4,6 +4,7 @@
 // peak resident memory. Run through bench/run-db-report.sh, which provides the database.
 
 #include "datamodule/tdata.h"
+#include "reports/engine/pdfwriter.h"
 #include "reports/engine/report.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 //
 //   bench_report_engine [rows] [output.pdf]
 
+#include "reports/engine/pdfwriter.h"
 #include "reports/engine/report.h"
 #include "reports/engine/tablecursor.h"
 

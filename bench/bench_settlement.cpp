@@ -11,6 +11,7 @@
 #include "bench/benchutil.h"
 #include "datamodule/tdata.h"
 #include "foundation/windows.h"
+#include "reports/engine/pdfwriter.h"
 #include "settlement/certificate.h"
 #include "settlement/groupposting.h"
 #include "settlement/landuse.h"

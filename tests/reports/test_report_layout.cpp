@@ -1,6 +1,7 @@
 // Building reports over small in-memory data: bands, master and detail, the grouping of the owner
 // list, page breaks, page numbers, variables, and the PDF that comes out.
 
+#include "reports/engine/pdfwriter.h"
 #include "reports/engine/report.h"
 #include "reports/engine/tablecursor.h"
 

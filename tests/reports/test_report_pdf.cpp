@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
+#include <memory>
 
 using namespace report;
 
@@ -211,6 +213,93 @@ int inkIn(const QImage &page, const QRectF &mm, int dpi)
         for (int x = px.left(); x <= px.right(); ++x)
             n += ink(page.constScanLine(y)[x]) ? 1 : 0;
     return n;
+}
+
+// Every field of every name, three rows of them: what a shipped template needs to print each of its
+// bands, whatever data it names. A value says which field and row it is, with accents.
+class AnyRows : public RowCursor
+{
+public:
+    bool isOpen() const override { return true; }
+    void open() override { first(); }
+    void first() override
+    {
+        row = 0;
+        atEnd = false;
+    }
+    void next() override
+    {
+        if (row + 1 < kRows)
+            ++row;
+        else
+            atEnd = true;
+    }
+    bool eof() const override { return atEnd; }
+    int rowCount() const override { return kRows; }
+    int rowIndex() const override { return row; }
+    void setRowIndex(int index) override
+    {
+        row = index;
+        atEnd = false;
+    }
+    std::optional<QVariant> value(const QString &field) const override
+    {
+        return QVariant(QString("%1 Őry %2").arg(field).arg(row + 1));
+    }
+
+private:
+    static constexpr int kRows = 3;
+    int row = 0;
+    bool atEnd = false;
+};
+
+class AnyData : public DataContext
+{
+public:
+    Dataset *dataset(const QString &name) override
+    {
+        auto &d = datasets[name.toLower()];
+        if (!d) {
+            cursors.push_back(std::make_unique<AnyRows>());
+            d = std::make_unique<QueryDataset>(name, cursors.back().get());
+        }
+        return d.get();
+    }
+    RowCursor *component(const QString &name) override { return dataset(name)->cursor(); }
+
+private:
+    std::map<QString, std::unique_ptr<QueryDataset>> datasets;
+    std::vector<std::unique_ptr<AnyRows>> cursors;
+};
+
+// The words of a PDF's pages with their boxes, as pdftotext reads them: "page|word|x|y|w|h" in
+// points, to the tenth.
+struct Word
+{
+    int page;
+    QString text;
+    QRectF box;
+};
+QList<Word> words(const QString &pdf)
+{
+    const Run r = run("pdftotext", {"-bbox", pdf, "-"});
+    QList<Word> out;
+    if (r.exitCode != 0)
+        return out;
+    static const QRegularExpression page("<page |<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" "
+                                         "xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
+    int n = 0;
+    for (auto it = page.globalMatch(r.out); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith("<page")) {
+            ++n;
+            continue;
+        }
+        const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
+        out.append(
+            {n, m.captured(5), QRectF(x0, y0, m.captured(3).toDouble() - x0, m.captured(4).toDouble() - y0)});
+    }
+    return out;
 }
 
 QString field(const QString &pdfinfo, const QString &name)
@@ -416,6 +505,64 @@ private slots:
         }
     }
 
+    // The direct writer and the painter draw a page through one walk of it; here both are read
+    // back for every template the program ships: the same words, on the same pages, where the
+    // other puts them.
+    void shippedTemplatesPrintTheSameWordsInBothWriters_data()
+    {
+        QTest::addColumn<QString>("name");
+        const QDir templates(ZELVANA_SOURCE_DIR "/templates");
+        const QStringList names = templates.entryList({"*.frf"}, QDir::Files, QDir::Name);
+        QVERIFY(names.size() >= 18);
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void shippedTemplatesPrintTheSameWordsInBothWriters()
+    {
+        QFETCH(QString, name);
+        AnyData data;
+        Variables vars;
+        Report report;
+        report.load(ZELVANA_SOURCE_DIR "/templates/" + name, name);
+        const Document doc = report.build(data, vars);
+        QVERIFY(doc.pageCount() > 0);
+        QTemporaryDir dir;
+        const QString direct = dir.filePath("kozvetlen.pdf"), painted = dir.filePath("festett.pdf");
+        QCOMPARE(writeDirectPdf(doc, direct), DirectPdfResult::Written);
+        QVERIFY(writePdfThroughPainter(doc, painted));
+        const QList<Word> a = words(direct), b = words(painted);
+        QVERIFY2(a.size() > 10, qPrintable(QString::number(a.size())));
+        QCOMPARE(a.size(), b.size());
+        // pdftotext's reading order may take words of one line in another order: each word is
+        // matched with the nearest of the same text on the same page in the other file.
+        std::vector<bool> taken(size_t(b.size()), false);
+        double worst = 0;
+        for (const Word &w : a) {
+            qsizetype best = -1;
+            double bestDistance = 0;
+            for (qsizetype j = 0; j < b.size(); ++j) {
+                if (taken[size_t(j)] || b[j].page != w.page || b[j].text != w.text)
+                    continue;
+                double d = 0;
+                for (double e : {w.box.left() - b[j].box.left(), w.box.top() - b[j].box.top(),
+                                 w.box.right() - b[j].box.right(), w.box.bottom() - b[j].box.bottom()})
+                    d = std::max(d, std::abs(e));
+                if (best < 0 || d < bestDistance)
+                    best = j, bestDistance = d;
+            }
+            QVERIFY2(best >= 0,
+                     qPrintable(QString("\"%1\" on page %2 only in the direct PDF").arg(w.text).arg(w.page)));
+            taken[size_t(best)] = true;
+            worst = std::max(worst, bestDistance);
+            // A fifth of a point (0,07 mm): what the two files' rounding of coordinates leaves.
+            QVERIFY2(
+                bestDistance <= 0.2,
+                qPrintable(
+                    QString("\"%1\" on page %2: %3 pt apart").arg(w.text).arg(w.page).arg(bestDistance)));
+        }
+        qInfo("%s: %lld words, at most %.3f pt apart", qPrintable(name), qlonglong(a.size()), worst);
+    }
+
     void textTooLongForItsBoxIsCutAtTheBox()
     {
         const QString text = "Nagyon hosszú tulajdonosnév, amely sehogy sem fér el a dobozában";
@@ -468,6 +615,31 @@ private slots:
         QVERIFY_CLEAN(fonts);
         QVERIFY2(fonts.out.contains("DejaVuSans") && fonts.out.contains("DroidSansFallback"),
                  qPrintable(fonts.out));
+    }
+
+    // Which texts the painter lays out in full, and so the PDF writer leaves to it.
+    void textsThatNeedShapingAreKnown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shaped");
+        QTest::newRow("Hungarian with its quotes and dash") << "„Kővári Ünige” – 1 234,50 Ft" << false;
+        QTest::newRow("control characters show as blanks") << "a\tb" << false;
+        QTest::newRow("Greek and Cyrillic") << "Ωμέγα Жук" << false;
+        QTest::newRow("a combining accent") << "Ode\u0301n" << true;
+        QTest::newRow("Arabic") << "\u0633\u0644\u0627\u0645" << true;
+        QTest::newRow("a zero-width joiner") << "a\u200Db" << true;
+    }
+    void textsThatNeedShapingAreKnown()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, shaped);
+        QCOMPARE(needsShaping(text), shaped);
+        const Document doc = build("<report fontFamily=\"DejaVu Sans\"><reportTitle height=\"10\"><text "
+                                   "width=\"150\" height=\"6\">" +
+                                   text.toHtmlEscaped().toUtf8() + "</text></reportTitle></report>");
+        QTemporaryDir dir;
+        QCOMPARE(writeDirectPdf(doc, dir.filePath("a.pdf")),
+                 shaped ? DirectPdfResult::NeedsFallback : DirectPdfResult::Written);
     }
 
     void fontsThatCannotBeEmbeddedGoThroughThePainter_data()

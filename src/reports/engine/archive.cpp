@@ -1,5 +1,7 @@
 #include "reports/engine/archive.h"
 
+#include "reports/engine/pdfwriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,9 @@
 #include "reports/engine/document.h"
 
-#include "reports/engine/pdfwriter.h"
-
 #include <QFile>
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <algorithm>
 
 namespace report {
@@ -24,18 +21,51 @@ QPageLayout Document::pageLayout() const
     return QPageLayout(pageSize, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-void Document::drawText(QPainter &painter, int font, const QPointF &at, const QString &text) const
+bool needsShaping(const QString &text)
 {
-    // Latin text (Hungarian included) needs no shaping beyond kerning: its glyphs are placed
-    // straight from the font, which saves most of the cost of a long report's PDF. Anything else
-    // (combining marks, other scripts, control characters, a glyph the font lacks) goes through
-    // the painter's full text layout.
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            continue;
+        if (c.isSurrogate() || c.isMark() || c.category() == QChar::Other_Format)
+            return true;
+        switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+            break;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+// Control characters show as blanks, as the PDF writer draws them.
+QString blanked(const QString &text)
+{
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; }))
+        return text;
+    QString out = text;
+    for (QChar &c : out)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char(' ');
+    return out;
+}
+} // namespace
+
+void Document::drawText(QPainter &painter, int font, const QPointF &at, const QString &shown) const
+{
+    // Text that needs no shaping beyond kerning has its glyphs placed straight from the font, as
+    // the PDF writer places them, which also saves most of the cost of a long report's PDF.
+    // Anything else (see needsShaping, and a glyph the font lacks) goes through the painter's full
+    // text layout.
+    const QString text = blanked(shown);
     const QPaintDevice *device = painter.device();
     const int dpi = device ? device->logicalDpiY() : 0;
-    bool simple = dpi > 0 && device->logicalDpiX() == dpi && font >= 0 && font < int(fonts.size());
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() >= 0x0300)
-            simple = false;
+    bool simple = dpi > 0 && device->logicalDpiX() == dpi && font >= 0 && font < int(fonts.size()) &&
+                  !needsShaping(text);
     if (simple) {
         if (rawFontsDpi != dpi) {
             rawFonts.assign(fonts.size(), QRawFont());
@@ -69,24 +99,39 @@ void Document::drawText(QPainter &painter, int font, const QPointF &at, const QS
     painter.drawText(at, text);
 }
 
-void Document::paintPage(int index, QPainter &painter) const
+void drawPage(const Page &page, PageCanvas &canvas)
 {
-    if (index < 0 || index >= pageCount())
-        return;
-    const Page &page = pages[size_t(index)];
-    const QPaintDevice *device = painter.device();
-    const double sx = device ? device->logicalDpiX() / 25.4 : 96 / 25.4;
-    const double sy = device ? device->logicalDpiY() / 25.4 : 96 / 25.4;
-    auto pt = [&](const QPointF &p) { return QPointF(p.x() * sx, p.y() * sy); };
-    auto rc = [&](const QRectF &r) {
-        return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
-    };
+    for (const RectItem &r : page.rects)
+        canvas.rect(r);
+    for (const TextItem &t : page.texts) {
+        if (t.runs.empty()) {
+            if (!t.text.isEmpty())
+                canvas.text(t.font, t.color, t.origin, t.text, t.clipped ? &t.rect : nullptr);
+        } else {
+            for (const TextRun &run : t.runs)
+                if (!run.text.isEmpty())
+                    canvas.text(t.font, t.color, run.origin, run.text, nullptr);
+        }
+    }
+    for (const LineItem &l : page.lines)
+        canvas.line(l);
+}
 
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
+// The page onto a painter, millimetres turned into the device's units.
+class PainterCanvas : public PageCanvas
+{
+public:
+    PainterCanvas(const Document &document, QPainter &painter)
+        : doc(document)
+        , painter(painter)
+    {
+        const QPaintDevice *device = painter.device();
+        sx = device ? device->logicalDpiX() / 25.4 : 96 / 25.4;
+        sy = device ? device->logicalDpiY() / 25.4 : 96 / 25.4;
+    }
 
-    for (const RectItem &r : page.rects) {
+    void rect(const RectItem &r) override
+    {
         if (r.lineWidth > 0)
             painter.setPen(QPen(QColor::fromRgba(r.color), r.lineWidth * sx, Qt::SolidLine, Qt::SquareCap,
                                 Qt::MiterJoin));
@@ -96,37 +141,53 @@ void Document::paintPage(int index, QPainter &painter) const
         painter.drawRect(rc(r.rect));
     }
 
-    painter.setBrush(Qt::NoBrush);
-    QRgb currentColor = 0;
-    bool penSet = false;
-    for (const TextItem &t : page.texts) {
-        if (!penSet || t.color != currentColor) {
-            painter.setPen(QColor::fromRgba(t.color));
-            currentColor = t.color;
+    void text(int font, QRgb color, const QPointF &origin, const QString &text, const QRectF *clip) override
+    {
+        if (!penSet || color != currentColor) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QColor::fromRgba(color));
+            currentColor = color;
             penSet = true;
         }
-        if (t.runs.empty()) {
-            if (t.text.isEmpty())
-                continue;
-            if (t.clipped) {
-                painter.save();
-                painter.setClipRect(rc(t.rect), Qt::IntersectClip);
-                drawText(painter, t.font, pt(t.origin), t.text);
-                painter.restore();
-            } else {
-                drawText(painter, t.font, pt(t.origin), t.text);
-            }
+        if (clip) {
+            painter.save();
+            painter.setClipRect(rc(*clip), Qt::IntersectClip);
+            doc.drawText(painter, font, pt(origin), text);
+            painter.restore();
         } else {
-            for (const TextRun &run : t.runs)
-                if (!run.text.isEmpty())
-                    drawText(painter, t.font, pt(run.origin), run.text);
+            doc.drawText(painter, font, pt(origin), text);
         }
     }
 
-    for (const LineItem &l : page.lines) {
+    void line(const LineItem &l) override
+    {
         painter.setPen(QPen(QColor::fromRgba(l.color), l.width * sx, l.style, Qt::FlatCap));
         painter.drawLine(pt(l.p1), pt(l.p2));
     }
+
+private:
+    QPointF pt(const QPointF &p) const { return QPointF(p.x() * sx, p.y() * sy); }
+    QRectF rc(const QRectF &r) const
+    {
+        return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
+    }
+
+    const Document &doc;
+    QPainter &painter;
+    double sx = 1, sy = 1;
+    QRgb currentColor = 0;
+    bool penSet = false;
+};
+
+void Document::paintPage(int index, QPainter &painter) const
+{
+    if (index < 0 || index >= pageCount())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    PainterCanvas canvas(*this, painter);
+    drawPage(pages[size_t(index)], canvas);
     painter.restore();
 }
 
@@ -156,44 +217,6 @@ std::vector<std::pair<double, QString>> Document::textsByPosition(int index) con
     for (const TextItem *t : items)
         out.emplace_back(t->rect.top(), t->text);
     return out;
-}
-
-bool writePdf(const Document &document, const QString &path)
-{
-    switch (writeDirectPdf(document, path)) {
-    case DirectPdfResult::Written:
-        return true;
-    case DirectPdfResult::CannotWrite:
-        return false;
-    case DirectPdfResult::FontNotEmbeddable:
-    case DirectPdfResult::NeedsFallback:
-        break;
-    }
-    // The painter draws every character as the preview does, from a fallback font where needed.
-    return writePdfThroughPainter(document, path);
-}
-
-bool writePdfThroughPainter(const Document &document, const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QPdfWriter writer(&file);
-    writer.setResolution(1200);
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("Zelvana"));
-    writer.setPageLayout(document.pageLayout());
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        document.paintPage(i, painter);
-    }
-    painter.end();
-    file.close();
-    return file.error() == QFileDevice::NoError;
 }
 
 } // namespace report

@@ -60,6 +60,29 @@ struct Page
     std::vector<LineItem> lines;
 };
 
+// The one walk of a page that every way of drawing it follows: the painter's (preview, printer,
+// the painter's PDF) and the PDF writer's own, so that they cannot drift apart. In this order:
+// rectangles (backgrounds and frames), texts (each line of a text; an empty line is skipped; a
+// single line wider than its box is cut at the box), lines.
+class PageCanvas
+{
+public:
+    virtual ~PageCanvas() = default;
+    virtual void rect(const RectItem &rect) = 0;
+    // One line of text from its baseline start; `clip`: the box it is cut at, or null.
+    virtual void text(int font, QRgb color, const QPointF &origin, const QString &text,
+                      const QRectF *clip) = 0;
+    virtual void line(const LineItem &line) = 0;
+};
+void drawPage(const Page &page, PageCanvas &canvas);
+
+// True when a line of text needs the painter's full text layout: combining marks, format
+// characters, scripts other than Latin, Greek and Cyrillic. Any other text (Hungarian with its
+// quotes and dashes among it) is drawn glyph by glyph from the font with its kerning pairs, both
+// by the painter and by the PDF writer; a text that needs shaping is drawn by the painter alone
+// (the PDF writer leaves such a document to the painter's PDF). Control characters show as blanks.
+bool needsShaping(const QString &text);
+
 class Document
 {
 public:
@@ -86,17 +109,11 @@ public:
     std::vector<std::pair<double, QString>> textsByPosition(int index) const;
 
 private:
+    friend class PainterCanvas;
     void drawText(QPainter &painter, int font, const QPointF &at, const QString &text) const;
     // Fonts at the resolution of the device painted last (see drawText).
     mutable std::vector<QRawFont> rawFonts;
     mutable int rawFontsDpi = 0;
 };
-
-// Writes every page to a PDF file; false when the file cannot be written. The file is written
-// directly (see pdfwriter.h); a document whose fonts cannot be embedded that way is painted
-// through the painter's PDF engine instead.
-bool writePdf(const Document &document, const QString &path);
-// The painter's PDF: every page through paintPage onto a QPdfWriter. Slower, but takes any font.
-bool writePdfThroughPainter(const Document &document, const QString &path);
 
 } // namespace report

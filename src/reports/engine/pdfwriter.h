@@ -18,11 +18,19 @@ enum class DirectPdfResult
     CannotWrite,       // the file could not be created or written
     FontNotEmbeddable, // a font has no TrueType outlines to embed: nothing was written
     NeedsFallback,     // a character is missing from its font (the preview draws it from a
-                       // fallback font): nothing was written
+                       // fallback font), or a text needs the painter's text layout
+                       // (needsShaping): nothing was written
 };
 
 // Writes every page of `document` to `path`. A document with no pages gets one blank page, as
 // the painter's PDF would.
 DirectPdfResult writeDirectPdf(const Document &document, const QString &path);
+
+// Writes every page to a PDF file; false when the file cannot be written. The file is written
+// directly; a document whose fonts cannot be embedded that way is painted through the painter's
+// PDF engine instead.
+bool writePdf(const Document &document, const QString &path);
+// The painter's PDF: every page through paintPage onto a QPdfWriter. Slower, but takes any font.
+bool writePdfThroughPainter(const Document &document, const QString &path);
 
 } // namespace report
