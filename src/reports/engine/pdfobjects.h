@@ -71,17 +71,22 @@ public:
     {
         if (!ok || deflateReset(&z) != Z_OK)
             return false;
-        out.resize(deflateBound(&z, uLong(size)));
+        // Into a scratch buffer that the next stream reuses, then the result alone: the bound is
+        // far larger than what comes out, and memory touched is memory paid for.
+        const size_t bound = deflateBound(&z, uLong(size));
+        if (scratch.size() < bound)
+            scratch.resize(bound);
         z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
         z.avail_in = uInt(size);
-        z.next_out = reinterpret_cast<Bytef *>(out.data());
-        z.avail_out = uInt(out.size());
+        z.next_out = reinterpret_cast<Bytef *>(scratch.data());
+        z.avail_out = uInt(bound);
         const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
-        out.resize(done ? size_t(z.total_out) : 0);
+        out.assign(scratch.data(), done ? size_t(z.total_out) : 0);
         return done;
     }
 
 private:
+    std::string scratch;
     z_stream z{};
     bool ok = false;
 };
@@ -148,7 +153,7 @@ public:
     {
         if (!buffer.isEmpty() && file.write(buffer) != buffer.size())
             failed = true;
-        buffer.clear();
+        buffer.truncate(0); // keeps its memory for the next megabyte
         return !failed;
     }
 

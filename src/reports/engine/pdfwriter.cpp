@@ -70,12 +70,13 @@ DirectPdfResult writeDirectPdf(const Document &document, const QString &path)
     }
     const int pageCount = int(pages->size());
 
-    // Pages are independent: built and compressed in the thread pool, a run of pages per task
-    // (each with what its pages used), written in order after.
+    // Pages are independent: built and compressed in the thread pool, an equal run of pages per
+    // thread (each with what its pages used and a compressor of its own: a compressor's memory is
+    // worth a run of its own), written in order after.
     std::vector<std::string> contents(static_cast<size_t>(pageCount));
-    const int tasks = pageCount < 16 ? 1
-                                     : std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1,
-                                                  std::min(4, pageCount / 8));
+    constexpr int kPagesPerRun = 16;
+    const int tasks = std::clamp((pageCount + kPagesPerRun - 1) / kPagesPerRun, 1,
+                                 std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
     struct Run
     {
         int first = 0, last = 0; // pages [first, last)

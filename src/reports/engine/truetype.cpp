@@ -4,6 +4,7 @@
 #include <QRawFont>
 #include <algorithm>
 #include <cstring>
+#include <hb-subset.h>
 #include <mutex>
 
 namespace report::pdf {
@@ -25,27 +26,6 @@ int16_t s16(const QByteArray &a, qsizetype at)
 uint32_t u32(const QByteArray &a, qsizetype at)
 {
     return uint32_t(u16(a, at)) << 16 | u16(a, at + 2);
-}
-
-void put16(QByteArray &a, qsizetype at, uint16_t v)
-{
-    a[at] = char(v >> 8);
-    a[at + 1] = char(v);
-}
-void put32(QByteArray &a, qsizetype at, uint32_t v)
-{
-    put16(a, at, uint16_t(v >> 16));
-    put16(a, at + 2, uint16_t(v));
-}
-void append16(QByteArray &a, uint16_t v)
-{
-    a.append(char(v >> 8));
-    a.append(char(v));
-}
-void append32(QByteArray &a, uint32_t v)
-{
-    append16(a, uint16_t(v >> 16));
-    append16(a, uint16_t(v));
 }
 
 bool readCmap(const QByteArray &cmap, Face &f)
@@ -204,7 +184,8 @@ std::shared_ptr<const Face> loadFace(const QFont &font)
     f->prep = raw.fontTable("prep");
     f->os2 = raw.fontTable("OS/2");
     f->post = raw.fontTable("post");
-    const QByteArray loca = raw.fontTable("loca"), cmap = raw.fontTable("cmap");
+    f->loca = raw.fontTable("loca");
+    const QByteArray &loca = f->loca, cmap = raw.fontTable("cmap");
     if (f->head.size() < 54 || f->hhea.size() < 36 || f->maxp.size() < 6 || f->hmtx.isEmpty() ||
         f->glyf.isEmpty() || loca.isEmpty() || cmap.isEmpty())
         return nullptr;
@@ -216,15 +197,6 @@ std::shared_ptr<const Face> loadFace(const QFont &font)
         loca.size() < (f->numGlyphs + 1) * (longLoca ? 4 : 2))
         return nullptr;
 
-    f->glyphStart.resize(size_t(f->numGlyphs) + 1);
-    const uint32_t glyfSize = uint32_t(f->glyf.size());
-    for (int g = 0; g <= f->numGlyphs; ++g) {
-        const uint32_t at = longLoca ? u32(loca, 4 * g) : 2u * u16(loca, 2 * g);
-        f->glyphStart[size_t(g)] = std::min(at, glyfSize);
-    }
-    // A broken loca (offsets going backwards) makes the glyph empty rather than huge.
-    for (int g = f->numGlyphs - 1; g >= 0; --g)
-        f->glyphStart[size_t(g)] = std::min(f->glyphStart[size_t(g)], f->glyphStart[size_t(g) + 1]);
     f->advances.resize(size_t(f->numGlyphs));
     for (int g = 0; g < f->numGlyphs; ++g)
         f->advances[size_t(g)] = u16(f->hmtx, 4 * std::min(g, hMetrics - 1));
@@ -270,116 +242,69 @@ std::shared_ptr<const Face> faceFor(const QFont &font)
     return it.value();
 }
 
-// A subset of the face with the glyph ids kept: unused glyphs are empty, so the content streams'
-// glyph ids need no mapping (/CIDToGIDMap /Identity).
+const QByteArray *Face::table(uint32_t tag) const
+{
+    switch (tag) {
+    case HB_TAG('h', 'e', 'a', 'd'):
+        return &head;
+    case HB_TAG('h', 'h', 'e', 'a'):
+        return &hhea;
+    case HB_TAG('m', 'a', 'x', 'p'):
+        return &maxp;
+    case HB_TAG('h', 'm', 't', 'x'):
+        return &hmtx;
+    case HB_TAG('g', 'l', 'y', 'f'):
+        return &glyf;
+    case HB_TAG('l', 'o', 'c', 'a'):
+        return &loca;
+    case HB_TAG('c', 'v', 't', ' '):
+        return &cvt;
+    case HB_TAG('f', 'p', 'g', 'm'):
+        return &fpgm;
+    case HB_TAG('p', 'r', 'e', 'p'):
+        return &prep;
+    case HB_TAG('O', 'S', '/', '2'):
+        return &os2;
+    case HB_TAG('p', 'o', 's', 't'):
+        return &post;
+    default:
+        return nullptr;
+    }
+}
+
 QByteArray subsetFont(const Face &f, std::vector<uint8_t> used)
 {
-    used[0] = 1;
-    std::vector<int> pending;
-    for (int g = 0; g < f.numGlyphs; ++g)
-        if (used[size_t(g)])
-            pending.push_back(g);
-    // Composite glyphs are drawn from their components: keep those too.
-    while (!pending.empty()) {
-        const int g = pending.back();
-        pending.pop_back();
-        const qsizetype start = f.glyphStart[size_t(g)], end = f.glyphStart[size_t(g) + 1];
-        if (end - start < 10 || s16(f.glyf, start) >= 0)
-            continue;
-        for (qsizetype at = start + 10; at + 4 <= end;) {
-            const uint16_t flags = u16(f.glyf, at), component = u16(f.glyf, at + 2);
-            if (component < f.numGlyphs && !used[component]) {
-                used[component] = 1;
-                pending.push_back(component);
-            }
-            at += 4 + ((flags & 0x1) ? 4 : 2);
-            at += (flags & 0x8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0;
-            if (!(flags & 0x20))
-                break;
-        }
-    }
-
-    QByteArray glyf, loca;
-    loca.reserve((f.numGlyphs + 1) * 4);
-    for (int g = 0; g < f.numGlyphs; ++g) {
-        append32(loca, uint32_t(glyf.size()));
-        if (used[size_t(g)]) {
-            glyf.append(f.glyphData(g));
-            while (glyf.size() % 4)
-                glyf.append('\0');
-        }
-    }
-    append32(loca, uint32_t(glyf.size()));
-    QByteArray head = f.head.left(54);
-    put32(head, 8, 0);  // checkSumAdjustment, set below
-    put16(head, 50, 1); // long loca
-    QByteArray post;
-    if (f.post.size() >= 32) {
-        post = f.post.left(32);
-        put32(post, 0, 0x00030000); // no glyph names
-    }
-
-    struct Table
-    {
-        const char *tag;
-        QByteArray data;
-    };
-    std::vector<Table> tables;
-    auto add = [&](const char *tag, const QByteArray &data) {
-        if (!data.isEmpty())
-            tables.push_back({tag, data});
-    };
-    add("OS/2", f.os2);
-    add("cvt ", f.cvt);
-    add("fpgm", f.fpgm);
-    add("glyf", glyf);
-    add("head", head);
-    add("hhea", f.hhea);
-    add("hmtx", f.hmtx);
-    add("loca", loca);
-    add("maxp", f.maxp);
-    add("post", post);
-    add("prep", f.prep);
-    std::sort(tables.begin(), tables.end(),
-              [](const Table &a, const Table &b) { return std::memcmp(a.tag, b.tag, 4) < 0; });
-
-    auto checksum = [](const QByteArray &d) {
-        uint32_t sum = 0;
-        for (qsizetype i = 0; i < d.size(); i += 4) {
-            uint32_t word = 0;
-            for (int k = 0; k < 4; ++k)
-                word = word << 8 | (i + k < d.size() ? uchar(d[i + k]) : 0);
-            sum += word;
-        }
-        return sum;
-    };
-    const int n = int(tables.size());
-    int power = 1, log2 = 0;
-    while (power * 2 <= n)
-        power *= 2, ++log2;
+    // HarfBuzz's subsetter over the tables an embedded face needs (no character map: the content
+    // streams name glyphs), the glyph ids kept; it adds the components of composite glyphs.
+    hb_face_t *face = hb_face_create_for_tables(
+        [](hb_face_t *, hb_tag_t tag, void *data) -> hb_blob_t * {
+            const QByteArray *t = static_cast<const Face *>(data)->table(tag);
+            if (!t || t->isEmpty())
+                return hb_blob_get_empty();
+            return hb_blob_create(t->constData(), unsigned(t->size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                  nullptr);
+        },
+        const_cast<Face *>(&f), nullptr);
+    hb_subset_input_t *input = hb_subset_input_create_or_fail();
     QByteArray out;
-    append32(out, 0x00010000);
-    append16(out, uint16_t(n));
-    append16(out, uint16_t(power * 16));
-    append16(out, uint16_t(log2));
-    append16(out, uint16_t(n * 16 - power * 16));
-    uint32_t offset = 12 + 16 * n;
-    qsizetype headOffset = 0;
-    for (const Table &t : tables) {
-        out.append(t.tag, 4);
-        append32(out, checksum(t.data));
-        append32(out, offset);
-        append32(out, uint32_t(t.data.size()));
-        if (std::memcmp(t.tag, "head", 4) == 0)
-            headOffset = offset;
-        offset += uint32_t((t.data.size() + 3) & ~qsizetype(3));
+    if (input) {
+        used[0] = 1;
+        hb_set_t *glyphs = hb_subset_input_glyph_set(input);
+        for (size_t g = 0; g < used.size(); ++g)
+            if (used[g])
+                hb_set_add(glyphs, hb_codepoint_t(g));
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+        if (hb_face_t *subset = hb_subset_or_fail(face, input)) {
+            hb_blob_t *blob = hb_face_reference_blob(subset);
+            unsigned length = 0;
+            const char *data = hb_blob_get_data(blob, &length);
+            out = QByteArray(data, qsizetype(length));
+            hb_blob_destroy(blob);
+            hb_face_destroy(subset);
+        }
+        hb_subset_input_destroy(input);
     }
-    for (const Table &t : tables) {
-        out.append(t.data);
-        while (out.size() % 4)
-            out.append('\0');
-    }
-    put32(out, headOffset + 8, 0xB1B0AFBA - checksum(out));
+    hb_face_destroy(face);
     return out;
 }
 

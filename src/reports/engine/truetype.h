@@ -16,12 +16,11 @@ namespace report::pdf {
 // flat table for the BMP, the advances and the descriptor metrics.
 struct Face
 {
-    QByteArray head, hhea, maxp, hmtx, glyf, cvt, fpgm, prep, os2, post;
+    QByteArray head, hhea, maxp, hmtx, glyf, loca, cvt, fpgm, prep, os2, post;
     int unitsPerEm = 1000;
     int numGlyphs = 0;
-    std::vector<uint32_t> glyphStart; // numGlyphs + 1 offsets into glyf
-    std::vector<uint16_t> advances;   // font units
-    std::vector<uint16_t> bmp;        // BMP code point -> glyph
+    std::vector<uint16_t> advances; // font units
+    std::vector<uint16_t> bmp;      // BMP code point -> glyph
     struct Group
     {
         uint32_t first, last, glyph;
@@ -59,10 +58,8 @@ struct Face
         auto it = std::lower_bound(first, last, right, [](const auto &p, uint16_t r) { return p.first < r; });
         return it != last && it->first == right ? it->second : 0;
     }
-    QByteArray glyphData(int g) const
-    {
-        return glyf.mid(glyphStart[size_t(g)], glyphStart[size_t(g) + 1] - glyphStart[size_t(g)]);
-    }
+    // The table of that tag among those kept; null for any other.
+    const QByteArray *table(uint32_t tag) const;
 };
 
 // The face the painter would draw `font` with, read once per process; null when it cannot be
