@@ -54,7 +54,10 @@ double replay(MYSQL *h, const QList<QByteArray> &statements)
     QElapsedTimer t;
     t.start();
     for (const QByteArray &s : statements)
-        bench::rawExec(h, s);
+        // The work table's lock is the window's own: taken by the replay it would be held by the
+        // benchmark's session and keep the next window from opening.
+        if (!s.contains("GET_LOCK") && !s.contains("RELEASE_LOCK"))
+            bench::rawExec(h, s);
     return t.nsecsElapsed() / 1e6;
 }
 
