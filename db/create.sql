@@ -190,6 +190,36 @@ CREATE TABLE IF NOT EXISTS munk (
     KEY ix_xjel (xjel)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
 
+-- The payout's batches: a transfer file or a list of postal orders, recorded with its owners and
+-- amounts when it is made, and booked as payments when the clerk confirms that the bank accepted it
+-- (or the orders went out). Added to older databases too.
+CREATE TABLE IF NOT EXISTS koteg (
+    IDq       INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    qAzon     VARCHAR(35)  NOT NULL,                  -- the file's message id: ZELV-20261211-101500
+    qFajta    VARCHAR(10)  NOT NULL,                  -- atutalas, postai
+    qKeszult  DATETIME     NOT NULL,
+    qNap      DATE         NULL,                      -- the day the bank pays, or the orders go out
+    qFajl     VARCHAR(255) NULL,
+    qDb       INT          NOT NULL DEFAULT 0,
+    qFt       DOUBLE       NOT NULL DEFAULT 0,
+    qAllapot  VARCHAR(10)  NOT NULL DEFAULT 'keszult', -- keszult, rogzitve, torolve
+    qRogzitve DATETIME     NULL,
+    UNIQUE KEY ux_qAzon (qAzon),
+    KEY ix_qAllapot (qAllapot)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+
+CREATE TABLE IF NOT EXISTS kotegsor (
+    IDr   BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    rAzon VARCHAR(35) NOT NULL,  -- koteg.qAzon
+    rNkod VARCHAR(5)  NOT NULL,
+    rNev  VARCHAR(45) NULL,
+    rSzla VARCHAR(45) NULL,
+    rFt   DOUBLE      NOT NULL,
+    rKkod VARCHAR(8)  NULL,      -- the voucher of its payment, once booked
+    KEY ix_rAzon (rAzon),
+    KEY ix_rNkod (rNkod)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+
 -- The tenant's own (paying) account for the rent payout by transfer; added to older databases too.
 ALTER TABLE berlo ADD COLUMN IF NOT EXISTS BSzla VARCHAR(45) NULL AFTER BAdoszam;
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -372,11 +373,12 @@ void TForm16::showMore()
     if (!isNewMode()) {
         readItems(mv().hasznEditCode);
     } else {
-        // The code is worked out now: the items are stored under it before the header exists.
-        box(u"Edit7"_s)->setText(nextCode(*d.ZQ13, u"haszn"_s, u"hKod"_s));
+        // The code is worked out now: the items are stored under it before the header exists. It is
+        // held for this window, so another copy making a contract at the same time takes the next.
+        box(u"Edit7"_s)->setText(reservation.take(*d.ZQ13, u"haszn"_s, u"hKod"_s));
         try {
             // Items left under this code by an abandoned new contract (or by a deleted contract
-            // that had it) are not this contract's.
+            // that had it) are not this contract's; no other copy is writing any under it.
             d.ZQ23->setSql({u"DELETE FROM alresz  "_s, u"  WHERE aHkod = :p1 "_s});
             d.ZQ23->setText(u"p1"_s, box(u"Edit7"_s)->text());
             d.ZQ23->execSql();
@@ -405,8 +407,18 @@ void TForm16::Totals()
     box(u"Edit10"_s)->setText(formats::formatGrouped(q->fieldNumber(u"s_HA"_s), 4));
 }
 
+TForm16::~TForm16() = default;
+
 bool TForm16::checkMore()
 {
+    // A code lost with a broken connection and taken meanwhile by another copy: its items and this
+    // contract's would mix.
+    if (isNewMode() && !reservation.keep()) {
+        ui::message(u"Ezt a szerződéskódot (%1) egy másik gépen épp használják, mert a kapcsolat az "
+                    u"adatbázissal közben megszakadt. Zárja be az ablakot a „Mégsem” gombbal, és vigye be "
+                    u"újra a szerződést."_s.arg(box(u"Edit7"_s)->text()));
+        return false;
+    }
     Query *q = Data().ZQ23;
     q->setSql({u"SELECT  aKod, count(aKod) AS adb "_s, u"  FROM alresz       "_s, u"  WHERE aHkod = :p1 "_s,
                u"  GROUP BY aHkod    "_s});
@@ -551,6 +563,35 @@ void TForm17::Button1Click()
 {
     windows::openModal(u"TForm13"_s, this);
     box(u"Edit8"_s)->setText(Data().ZQ40->fieldText(u"tKod"_s));
+}
+
+bool TForm17::checkMore()
+{
+    const QString parcel = box(u"Edit8"_s)->text();
+    const QString ak = box(u"Edit1"_s)->text();
+    const std::optional<double> mine =
+        ak.contains(QLatin1Char('.')) ? std::nullopt : formats::parseNumber(ak);
+    if (!mine)
+        return true; // the save says what is wrong with the number
+    Query *q = Data().ZQ23;
+    q->setSql({u"SELECT tHrsz, tAK, "_s,
+               u"       (SELECT SUM(aAK) FROM alresz WHERE aTkod = tabla.tKod AND IDa <> :p2) AS others "_s,
+               u"  FROM tabla "_s, u"  WHERE tKod = :p1 "_s});
+    q->setText(u"p1"_s, parcel);
+    q->setText(u"p2"_s, isNewMode() ? QString() : box(u"Edit5"_s)->text());
+    q->open();
+    if (q->eof())
+        return true;
+    const qint64 parcelAk = std::llround(q->fieldNumber(u"tAK"_s) * 100);
+    const qint64 leased = std::llround((q->fieldNumber(u"others"_s) + *mine) * 100);
+    if (leased > parcelAk)
+        ui::confirm(u"A(z) %1 hrsz. tábla %2 AK, a rá kötött alrészletek ezzel együtt %3 AK-t bérelnek: "
+                    u"%4 AK-val többet, mint a tábla egésze. A bérleti díj a bérelt AK után jár; ellenőrizze "
+                    u"a szerződést. Az alrészlet így is tárolódik."_s.arg(
+                        q->fieldText(u"tHrsz"_s), formats::formatGrouped(parcelAk / 100.0, 2),
+                        formats::formatGrouped(leased / 100.0, 2),
+                        formats::formatGrouped((leased - parcelAk) / 100.0, 2)));
+    return true;
 }
 
 void TForm17::Button2Click()

@@ -4,6 +4,7 @@
 // Items are stored at once by the item window, under the contract code that the contract window
 // worked out when it was shown; OK stores the header under that same code.
 
+#include "datamodule/codes.h"
 #include "forms/editwindow.h"
 #include "forms/listwindow.h"
 
@@ -24,6 +25,7 @@ class TForm16 : public EditWindow
     Q_OBJECT
 public:
     explicit TForm16(QWidget *parent = nullptr);
+    ~TForm16() override;
 
     QGroupBox *GroupBox1 = nullptr; // the owner
     QPushButton *Button1 = nullptr; // "Tulajdonos": the owner pick
@@ -42,6 +44,11 @@ protected:
     void fillMore() override;
     void showMore() override;
     bool checkMore() override;
+
+private:
+    // A new contract's code, held while the window is open: its items are stored under it before
+    // the header, and no other copy may take the same code (or delete those items).
+    CodeReservation reservation;
 };
 
 class TForm17 : public EditWindow
@@ -61,6 +68,9 @@ public:
 protected:
     void fillMore() override;
     void showMore() override;
+    // Warns when the parcel's items would lease more gold crowns than the parcel has; the item is
+    // stored all the same (the clerk may be copying a contract as it was signed).
+    bool checkMore() override;
 
 private:
     QString contract;

@@ -3,6 +3,7 @@
 // without leading zeros; an empty table starts at 1. Every window that adds a row uses this.
 
 #include <QString>
+#include <QStringList>
 
 class Query;
 
@@ -11,6 +12,31 @@ class Query;
 // whatever the table's size. Codes that are not whole numbers are passed over: a generated code is
 // all digits, so it can never equal one of them. Runs on `aux`, which it leaves open.
 QString nextCode(Query &aux, const QString &table, const QString &codeColumn);
+
+// A code taken for a row being made that other copies of the program must not take too (a new
+// contract, whose items are stored under its code before the contract itself): a named lock of
+// the server per code, held until the reservation goes or its connection breaks.
+class CodeReservation
+{
+public:
+    CodeReservation() = default;
+    ~CodeReservation() { release(); }
+    CodeReservation(const CodeReservation &) = delete;
+    CodeReservation &operator=(const CodeReservation &) = delete;
+
+    // The code of a new row of `table` (as nextCode), or the next one that no other copy holds;
+    // held from now on.
+    QString take(Query &aux, const QString &table, const QString &codeColumn);
+    // True when the server holds the code for this session: still (a connection that broke and came
+    // back holds nothing any more), or again, when no other copy took it meanwhile.
+    bool keep();
+    void release();
+    const QString &code() const { return held_code; }
+
+private:
+    bool taken = false;
+    QString lockName, held_code;
+};
 
 // The voucher number of a new payment (the payment entry window and group posting): the numerically
 // greatest voucher number plus one, read through ZQ91 of the data module.

@@ -70,6 +70,10 @@ bool hungarianValid(const QString &digits)
 {
     if ((digits.size() != 16 && digits.size() != 24) || !allDigits(digits))
         return false;
+    // Zeros pass the weighted sums, but no bank has the number 0 and no account the number 0.
+    const auto zeros = [](QStringView v) { return v.count(QLatin1Char('0')) == v.size(); };
+    if (zeros(QStringView(digits).left(8)) || zeros(QStringView(digits).mid(8)))
+        return false;
     return groupValid(QStringView(digits).left(8)) && groupValid(QStringView(digits).mid(8));
 }
 
@@ -94,6 +98,11 @@ bool ibanValid(const QString &compact)
               (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
             return false;
     if (mod97(compact) != 1)
+        return false;
+    // An account part of nothing but zeros names no account, whatever its check digits: a
+    // Hungarian one is checked below; elsewhere the account number stands last in the country's
+    // part (eight places and more in every country that lays its numbers out so).
+    if (!compact.startsWith(QLatin1String("HU")) && compact.right(8) == QLatin1String("00000000"))
         return false;
     // A Hungarian IBAN carries a Hungarian number, with its own check digits.
     return !compact.startsWith(QLatin1String("HU")) || hungarianValid(compact.mid(4));

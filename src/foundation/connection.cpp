@@ -246,6 +246,7 @@ bool Connection::open(QString *message)
         return false;
     handle = h;
     inTx = false;
+    ++sessions;
     try {
         execute(QStringLiteral("SET CHARACTER SET %1").arg(codepage()).toLatin1());
         // A server the program did not configure itself may have ANSI_QUOTES or ONLY_FULL_GROUP_BY on.

@@ -126,6 +126,9 @@ public:
 
     const ConnectionSettings &settings() const { return cfg; }
     bool connected() const { return handle != nullptr; }
+    // Counts the sessions this connection has had: it changes whenever the connection is made
+    // again, and with the old session went its named locks and its transaction.
+    quint64 session() const { return sessions; }
     // True when the connection went through the private server's socket.
     bool viaSocket() const { return socketUsed; }
 
@@ -156,4 +159,5 @@ private:
     ConnectionSettings cfg;
     bool socketUsed = false;
     quint64 sent = 0, writes = 0;
+    quint64 sessions = 0;
 };

@@ -4,9 +4,11 @@
 #include "datamodule/tdata.h"
 #include "foundation/account.h"
 #include "foundation/connection.h"
+#include "foundation/formats.h"
 #include "foundation/transaction.h"
 
 #include <QSet>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +67,36 @@ const QList<maintenance::Check> &maintenance::checks()
              for (q->first(); !q->eof(); q->next())
                  if (account::parse(text(*q, "nSzla")).kind == account::Kind::Invalid)
                      lines << "NKOD= " + text(*q, "Nkod") + " SZLA= " + text(*q, "nSzla");
+             return lines;
+         }},
+        // Parcels whose location names no row: the land-use sheet would show the code alone.
+        {u"Fekvés"_s, u"tabla"_s, u"tFkod"_s, u"IDt"_s, u"tkod, tFkod"_s,
+         u"NOT EXISTS (SELECT 1 FROM fekves WHERE fKod = COALESCE(tabla.tFkod, ''))"_s,
+         [](const Query &q) { return "tKOD= " + text(q, "tkod") + " tFKOD= " + text(q, "tFkod"); }},
+        // Parcels leased for more gold crowns than they have: the items of the parcel add up to
+        // more than its AK, and the rent of the excess would be paid all the same.
+        {u"Túlbérelt tábla"_s,
+         u"tabla"_s,
+         u"tKod"_s,
+         u"IDt"_s,
+         u"tKod, tAK"_s,
+         QString(),
+         {},
+         [](TData &d) {
+             Query *q = d.ZQ11;
+             q->setSql({u"SELECT tKod, tHrsz, tAK, SUM(aAK) AS leased "_s, u"  FROM tabla "_s,
+                        u"  JOIN alresz ON alresz.aTkod = tabla.tKod "_s, u"  GROUP BY tKod "_s,
+                        u"  HAVING ROUND(SUM(aAK), 2) > ROUND(tAK, 2) "_s, u"  ORDER BY tKod "_s});
+             q->open();
+             QStringList lines;
+             for (q->first(); !q->eof(); q->next()) {
+                 const qint64 ak = std::llround(q->fieldNumber(u"tAK"_s) * 100),
+                              leased = std::llround(q->fieldNumber(u"leased"_s) * 100);
+                 lines << "tKOD= " + text(*q, "tKod") + " HRSZ= " + text(*q, "tHrsz") +
+                              " AK= " + formats::formatGrouped(ak / 100.0, 2, false) +
+                              " bérelve= " + formats::formatGrouped(leased / 100.0, 2, false) +
+                              " többlet= " + formats::formatGrouped((leased - ak) / 100.0, 2, false);
+             }
              return lines;
          }},
     };

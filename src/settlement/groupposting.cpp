@@ -85,18 +85,14 @@ TForm21::TForm21(QWidget *parent)
     for (QLabel *l : {Label3, Label7, Label8})
         outer->addWidget(l);
 
-    auto *row = new QHBoxLayout;
     std::tie(Button8, Button2) =
         makeTickButtons(u"Button2"_s, u"Minden sort megjelöl feladásra"_s, u"Megjelölés visszavonása"_s);
     Button6 = button(this, u"Button6"_s, u"Feladás"_s, u"A megjelölt sor feladása a kifizetések közé."_s);
     Button3 = button(this, u"Button3"_s, u"Visszavonás"_s, u"A csoportos feladás visszavonása"_s);
     Button1 = button(this, u"Button1"_s, u"Mégsem"_s, u"Ablak zárás"_s);
-    for (QPushButton *b : {Button8, Button2})
-        row->addWidget(b);
-    row->addStretch();
-    for (QPushButton *b : {Button6, Button3, Button1})
-        row->addWidget(b);
-    outer->addLayout(row);
+    outer->addLayout(buttonRow({Button8, Button2}, {Button6, Button3, Button1}));
+    // Revocation does not read the work table: only posting waits for a good rebuild.
+    setActions({Button6});
 
     // The wait texts go up when the mouse button goes down, before the work starts.
     connect(Button6, &QPushButton::pressed, this, [this] { Label5->setText(kPostingWait); });
@@ -110,21 +106,31 @@ TForm21::TForm21(QWidget *parent)
 void TForm21::FormShow()
 {
     TData &d = Data();
-    Edit1->setText(formats::formatDate(QDate::currentDate()));
-    Edit2->setText(u"Bérleti dij (csoportos feladás)"_s);
-    // Revocation does not read the work table: only posting waits for a good rebuild.
-    if (!rebuild(settlement::Variant::Full, {Button6}))
+    // Once: a "Frissít" keeps what the clerk typed.
+    if (Edit2->text().isEmpty()) {
+        Edit1->setText(formats::formatDate(QDate::currentDate()));
+        Edit2->setText(u"Bérleti dij (csoportos feladás)"_s);
+    }
+    CheckListBox1->clear();
+    if (!rebuild(settlement::Variant::Full))
         return;
     d.ZQ22->setSql({settlement::balanceLine(), u"  FROM munk         "_s, u"  GROUP BY xNKod   "_s,
                     u"  ORDER BY xnNev   "_s});
     d.ZQ22->open();
-    fillCheckList(*d.ZQ22, settlement::postingLine,
-                  [](const Query &q) { return q.fieldNumber(u"sum_fizetni"_s) > 0; });
+    // Ticked: the owners who are paid something in cash, the amount the payment register gives
+    // them (a balance of a few forint rounds to nothing and stays on their account).
+    fillCheckList(*d.ZQ22, settlement::postingLine, [](const Query &q) {
+        return settlement::roundToFive(q.fieldNumber(u"sum_fizetni"_s)) > 0;
+    });
 }
 
 void TForm21::Button6Click()
 {
     TData &d = Data();
+    if (!mayAct()) {
+        Label5->setText(kMarked);
+        return;
+    }
     // A date that does not read posts nothing, once, instead of failing every ticked owner.
     const auto date = formats::parseDate(Edit1->text());
     if (!date) {

@@ -36,17 +36,12 @@ OwnerPrintWindow::OwnerPrintWindow(const QString &caption, const QString &templa
     body->addWidget(makeCheckList(), 1);
     CheckListBox1->setAccessibleName(u"Tulajdonosok"_s);
     body->addWidget(failureLabel);
-    auto *row = new QHBoxLayout;
     std::tie(Button8, Button3) =
         makeTickButtons(u"Button3"_s, u"Minden sort megjelöl"_s, u"Megjelölés visszavonása."_s);
     Button1 = button(this, u"Button1"_s, u"Nyomtat"_s, u"Nyomtatás"_s);
     Button2 = button(this, u"Button2"_s, u"Mégsem"_s, u"Lap bezárása"_s);
-    row->addWidget(Button8);
-    row->addWidget(Button3);
-    row->addStretch();
-    row->addWidget(Button1);
-    row->addWidget(Button2);
-    body->addLayout(row);
+    body->addLayout(buttonRow({Button8, Button3}, {Button1, Button2}));
+    setActions({Button1});
     connect(Button1, &QPushButton::clicked, this, &OwnerPrintWindow::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     resize(900, 560);
@@ -56,7 +51,8 @@ void OwnerPrintWindow::FormShow()
 {
     TData &d = Data();
     d.ZQ110->close();
-    if (!rebuild(variant, {Button1}))
+    CheckListBox1->clear();
+    if (!rebuild(variant))
         return;
     d.ZQ110->setSql(ownerLines);
     d.ZQ110->open();
@@ -66,6 +62,8 @@ void OwnerPrintWindow::FormShow()
 void OwnerPrintWindow::Button1Click()
 {
     TData &d = Data();
+    if (!mayAct())
+        return;
     QString message;
     if (!settlement::markSelectedOwners(d, *d.ZQ110, ticks(), &message)) {
         // Nothing is printed from a table the owners could not be kept in.

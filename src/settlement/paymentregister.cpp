@@ -87,15 +87,13 @@ TForm22::TForm22(QWidget *parent)
                             DBGrid1->verticalHeader()->defaultSectionSize() * 16);
     outer->addWidget(DBGrid1, 1);
     outer->addWidget(failureLabel);
-    auto *row = new QHBoxLayout;
     DBNavigator1 = new DbNavigator(d.DS110, u"DBNavigator1"_s, this);
-    row->addWidget(DBNavigator1);
-    row->addStretch();
     Button1 = button(this, u"Button1"_s, u"Nyomtat"_s, u"Nyomtatás"_s);
     Button2 = button(this, u"Button2"_s, u"Mégsem"_s, u"Kilépés"_s);
-    row->addWidget(Button1);
-    row->addWidget(Button2);
+    QHBoxLayout *row = buttonRow({}, {Button1, Button2});
+    row->insertWidget(0, DBNavigator1);
     outer->addLayout(row);
+    setActions({Button1});
     connect(Button1, &QPushButton::clicked, this, &TForm22::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     resize(1000, 600);
@@ -106,7 +104,8 @@ void TForm22::FormShow()
     TData &d = Data();
     // The grid shows nothing of a work table that a failed rebuild left as it was.
     d.ZQ110->close();
-    if (!rebuild(settlement::Variant::Full, {Button1}))
+    Label3->clear();
+    if (!rebuild(settlement::Variant::Full))
         return;
     d.ZQ110->setSql(
         {settlement::balanceLineWithAddress(), u"  FROM munk         "_s, u"  GROUP BY xNKod   "_s});
@@ -121,6 +120,9 @@ void TForm22::FormShow()
 
 void TForm22::Button1Click()
 {
+    // Never the register of a table that is not this opening's own.
+    if (!mayAct())
+        return;
     settlement::prepareRegisterPrint();
     printTemplate(u"jegyzek.frf"_s, QPageLayout::Landscape);
 }

@@ -1,7 +1,10 @@
 #include "settlement/payout.h"
 
+#include "datamodule/query.h"
 #include "datamodule/tdata.h"
 #include "foundation/connection.h"
+#include "foundation/formats.h"
+#include "foundation/transaction.h"
 #include "settlement/settlement.h"
 
 #include <QXmlStreamWriter>
@@ -26,7 +29,7 @@ QString Line::accountShown() const
     case Way::BadAccount:
         break;
     }
-    return u"hibás számlaszám: "_s + accountText.trimmed();
+    return problem.isEmpty() ? u"hibás számlaszám: "_s + accountText.trimmed() : problem;
 }
 
 qint64 wholeForint(double balance)
@@ -59,6 +62,11 @@ QList<Line> lines(TData &d)
         l.way = l.account.kind == account::Kind::Empty ? Way::Postal
                 : l.account.valid()                    ? Way::Transfer
                                                        : Way::BadAccount;
+        // A forint transfer abroad needs the receiving bank's BIC, which the register does not keep.
+        if (l.way == Way::Transfer && !l.account.iban.startsWith(u"HU"_s)) {
+            l.way = Way::BadAccount;
+            l.problem = u"külföldi számla, BIC nélkül nem utalható: "_s + l.account.display;
+        }
         out.append(l);
     }
     return out;
@@ -91,6 +99,8 @@ Totals totals(const QList<Line> &lines, const std::vector<bool> &ticked)
 
 QString Batch::messageId() const
 {
+    if (!id.isEmpty())
+        return id;
     return u"ZELV-"_s + created.toString(u"yyyyMMdd-HHmmss"_s);
 }
 
@@ -100,6 +110,59 @@ qint64 Batch::controlSum() const
     for (const Line &l : lines)
         sum += l.forint;
     return sum;
+}
+
+QString firstCharacterBanksRefuse(const QString &text)
+{
+    static const QString accented = u"áéíóöőúüűÁÉÍÓÖŐÚÜŰ"_s;
+    static const QString marks = u" /-?:().,'+!\"%&*;<=>@_$"_s;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            accented.contains(c) || marks.contains(c))
+            continue;
+        return text.mid(i, c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1);
+    }
+    return QString();
+}
+
+namespace {
+// What `script/db create` writes when it is not told the tenant's name.
+const QString kPlaceholderTenant = u"BÉRLŐ NEVE (a create --tenant-name adja meg)"_s;
+
+QString badCharacter(const QString &what, const QString &text)
+{
+    const QString bad = firstCharacterBanksRefuse(text);
+    if (bad.isEmpty())
+        return QString();
+    return u"%1: a(z) „%2” karaktert a bankok nem fogadják el."_s.arg(what, bad);
+}
+} // namespace
+
+QStringList Batch::faults() const
+{
+    QStringList out;
+    const QString tenant = debtorName.trimmed();
+    if (tenant.isEmpty() || tenant == kPlaceholderTenant)
+        out << u"A bérlő (a fizető) neve nincs megadva: írja be a bérlő adatai közé."_s;
+    else if (const QString bad = badCharacter(u"A bérlő neve (%1)"_s.arg(tenant), tenant); !bad.isEmpty())
+        out << bad;
+    if (!debtorAccount.valid())
+        out << u"A fizető számla (a bérlő számlaszáma) hiányzik vagy nem helyes."_s;
+    if (const QString bad = badCharacter(u"A közlemény"_s, remittance); !bad.isEmpty())
+        out << bad;
+    for (const Line &l : lines) {
+        const QString name = l.name.trimmed();
+        if (name.isEmpty())
+            out << u"A(z) %1 kódú tulajdonos neve üres."_s.arg(l.code.trimmed());
+        else if (const QString bad = badCharacter(u"%1 (kód: %2)"_s.arg(name, l.code.trimmed()), name);
+                 !bad.isEmpty())
+            out << bad;
+        if (l.forint <= 0)
+            out << u"%1 (kód: %2): az összeg nem pozitív."_s.arg(name, l.code.trimmed());
+    }
+    return out;
 }
 
 namespace {
@@ -211,6 +274,180 @@ QByteArray csv(const Batch &b)
                QString::number(l.forint) + QLatin1Char(';') + csvField(b.remittance.trimmed()) + u"\r\n"_s;
     }
     return out.toUtf8();
+}
+
+// ---- batches ---------------------------------------------------------------------------------
+
+namespace {
+
+QString kindName(BatchKind kind)
+{
+    return kind == BatchKind::Transfer ? u"atutalas"_s : u"postai"_s;
+}
+
+RecordedBatch batchOf(const Query &q)
+{
+    RecordedBatch b;
+    b.id = q.fieldText(u"qAzon"_s);
+    b.kind = q.fieldText(u"qFajta"_s) == QLatin1String("postai") ? BatchKind::Postal : BatchKind::Transfer;
+    b.made = QDateTime::fromString(q.fieldText(u"qIdo"_s), u"yyyy-MM-dd HH:mm:ss"_s);
+    b.day = q.fieldDate(u"qNap"_s);
+    b.file = q.fieldText(u"qFajl"_s);
+    b.count = int(q.fieldInt(u"qDb"_s));
+    b.sum = settlement::toFiller(q.fieldNumber(u"qFt"_s)) / 100;
+    b.state = q.fieldText(u"qAllapot"_s);
+    return b;
+}
+
+const QString kBatchColumns = u"SELECT qAzon, qFajta, DATE_FORMAT(qKeszult, '%Y-%m-%d %H:%i:%s') AS qIdo, "
+                              u"qNap, qFajl, qDb, qFt, qAllapot FROM koteg "_s;
+
+} // namespace
+
+QString RecordedBatch::caption() const
+{
+    return u"%1 — %2, %3 tétel, %4 Ft (%5)"_s
+        .arg(id, kind == BatchKind::Transfer ? u"átutalás"_s : u"postai utalvány"_s)
+        .arg(count)
+        .arg(formats::formatGrouped(double(sum), 0), made.toString(u"yyyy.MM.dd HH:mm"_s));
+}
+
+QString freeBatchId(TData &d, const QString &id)
+{
+    Query *q = d.ZQ115;
+    for (int n = 1;; ++n) {
+        const QString candidate = n == 1 ? id : u"%1-%2"_s.arg(id).arg(n);
+        q->setSql({u"SELECT count(*) AS db FROM koteg WHERE qAzon = :p1 "_s});
+        q->setText(u"p1"_s, candidate);
+        q->open();
+        if (q->fieldInt(u"db"_s) == 0)
+            return candidate;
+    }
+}
+
+void recordBatch(TData &d, const RecordedBatch &b, const QList<Line> &lines)
+{
+    Query *q = d.ZQ115;
+    q->setSql({u"INSERT INTO koteg (qAzon, qFajta, qKeszult, qNap, qFajl, qDb, qFt, qAllapot) "_s,
+               u"  VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, 'keszult') "_s});
+    q->setText(u"p1"_s, b.id);
+    q->setText(u"p2"_s, kindName(b.kind));
+    q->setText(u"p3"_s, b.made.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+    q->setDate(u"p4"_s, b.day);
+    q->setText(u"p5"_s, b.file);
+    q->setNumber(u"p6"_s, double(lines.size()));
+    qint64 sum = 0;
+    for (const Line &l : lines)
+        sum += l.forint;
+    q->setNumber(u"p7"_s, double(sum));
+    q->execSql();
+    for (const Line &l : lines) {
+        q->setSql(
+            {u"INSERT INTO kotegsor (rAzon, rNkod, rNev, rSzla, rFt) VALUES (:p1, :p2, :p3, :p4, :p5) "_s});
+        q->setText(u"p1"_s, b.id);
+        q->setText(u"p2"_s, l.code);
+        q->setText(u"p3"_s, l.name.left(45));
+        q->setText(u"p4"_s, l.way == Way::Transfer ? l.account.iban : QString());
+        q->setNumber(u"p5"_s, double(l.forint));
+        q->execSql();
+    }
+}
+
+QList<RecordedBatch> openBatches(TData &d)
+{
+    Query *q = d.ZQ115;
+    q->setSql({kBatchColumns, u"  WHERE qAllapot = 'keszult' ORDER BY qKeszult DESC, IDq DESC "_s});
+    q->open();
+    QList<RecordedBatch> out;
+    for (q->first(); !q->eof(); q->next())
+        out << batchOf(*q);
+    return out;
+}
+
+QList<RecordedBatch> earlierBatchesWith(TData &d, BatchKind kind, const QList<Line> &lines)
+{
+    if (lines.isEmpty())
+        return {};
+    QStringList params;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        params << u":c%1"_s.arg(i);
+    Query *q = d.ZQ115;
+    q->setSql(
+        {kBatchColumns, u"  WHERE qAllapot = 'keszult' AND qFajta = :p1 "_s,
+         u"    AND qAzon IN (SELECT rAzon FROM kotegsor WHERE rNkod IN (%1)) "_s.arg(params.join(u", "_s)),
+         u"  ORDER BY qKeszult, IDq "_s});
+    q->setText(u"p1"_s, kindName(kind));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        q->setText(u"c%1"_s.arg(i), lines[i].code);
+    q->open();
+    QList<RecordedBatch> out;
+    for (q->first(); !q->eof(); q->next())
+        out << batchOf(*q);
+    return out;
+}
+
+Booking bookBatch(TData &d, const QString &id)
+{
+    Booking done;
+    Transaction booking(*d.ZCon1);
+    Query *q = d.ZQ115;
+    // The batch row locked: a second copy confirming the same batch waits, then finds it booked.
+    q->setSql({kBatchColumns, u"  WHERE qAzon = :p1 AND qAllapot = 'keszult' FOR UPDATE "_s});
+    q->setText(u"p1"_s, id);
+    q->open();
+    if (q->eof())
+        return done;
+    const RecordedBatch b = batchOf(*q);
+    const QString text = (b.kind == BatchKind::Transfer ? u"Átutalás "_s : u"Postai utalvány "_s) + b.id;
+    q->setSql({u"SELECT IDr, rNkod, rFt FROM kotegsor WHERE rAzon = :p1 ORDER BY IDr "_s});
+    q->setText(u"p1"_s, id);
+    q->open();
+    struct Row
+    {
+        QString id, owner;
+        double forint;
+    };
+    QList<Row> rows;
+    for (q->first(); !q->eof(); q->next())
+        rows.append({q->fieldText(u"IDr"_s), q->fieldText(u"rNkod"_s), q->fieldNumber(u"rFt"_s)});
+    // The voucher numbers: the greatest stored one read under a lock, so that another copy's
+    // payment takes the number after these.
+    q->setSql({u"SELECT MAX(kKodNum) AS greatest FROM kifiz FOR UPDATE "_s});
+    q->open();
+    qulonglong voucher = q->isNull(u"greatest"_s) ? 1 : qulonglong(q->fieldInt(u"greatest"_s)) + 1;
+    Query *stmt = d.ZQ92;
+    for (const Row &r : rows) {
+        const QString number = QString::number(voucher++);
+        stmt->setSql(
+            {u"INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, kFeladas ) "_s,
+             u"   VALUES          (  :p1,   :p2,     :p3,      0,  '',    0, :p4,    :p5,      'x' ) "_s});
+        stmt->setText(u"p1"_s, number);
+        stmt->setText(u"p2"_s, r.owner);
+        stmt->setText(u"p3"_s, text);
+        stmt->setNumber(u"p4"_s, r.forint);
+        stmt->setDate(u"p5"_s, b.day.isValid() ? b.day : b.made.date());
+        stmt->execSql();
+        stmt->setSql({u"UPDATE kotegsor SET rKkod = :p1 WHERE IDr = :p2 "_s});
+        stmt->setText(u"p1"_s, number);
+        stmt->setText(u"p2"_s, r.id);
+        stmt->execSql();
+        ++done.payments;
+        done.sum += settlement::toFiller(r.forint) / 100;
+    }
+    stmt->setSql({u"UPDATE koteg SET qAllapot = 'rogzitve', qRogzitve = NOW() WHERE qAzon = :p1 "_s});
+    stmt->setText(u"p1"_s, id);
+    stmt->execSql();
+    booking.commit();
+    return done;
+}
+
+bool cancelBatch(TData &d, const QString &id)
+{
+    Query *q = d.ZQ115;
+    q->setSql({u"UPDATE koteg SET qAllapot = 'torolve' WHERE qAzon = :p1 AND qAllapot = 'keszult' "_s});
+    q->setText(u"p1"_s, id);
+    q->execSql();
+    return d.ZCon1->affectedRows() == 1;
 }
 
 QString tenantAccount(TData &d)

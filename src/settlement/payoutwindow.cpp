@@ -5,12 +5,15 @@
 #include "forms/printing.h"
 #include "foundation/connection.h"
 #include "foundation/formats.h"
+#include "foundation/transaction.h"
 #include "foundation/ui.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -127,10 +130,11 @@ TForm31::TForm31(QWidget *parent)
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    Label2 =
-        label(this, u"Label2"_s,
-              u"Számlaszámmal: átutalás; számlaszám nélkül: postai utalvány. A megjelöltek kerülnek a fájlba "
-              u"és a listákra. A kifizetést a bank teljesítése után a „Csoportos feladás” rögzíti."_s);
+    Label2 = label(
+        this, u"Label2"_s,
+        u"Számlaszámmal: átutalás; számlaszám nélkül: postai utalvány. A megjelöltek kerülnek a fájlba "
+        u"és a listákra. Ha a bank a köteget befogadta (a postai utalványok elmentek), válassza ki lent, "
+        u"és nyomja meg a „Teljesült” gombot: a program ekkor rögzíti pontosan azokat a kifizetéseket."_s);
     Label2->setWordWrap(true);
     outer->addWidget(Label1);
     outer->addWidget(Label2);
@@ -192,7 +196,6 @@ TForm31::TForm31(QWidget *parent)
     outer->addWidget(Label3);
     outer->addWidget(failureLabel);
 
-    auto *row = new QHBoxLayout;
     std::tie(Button8, Button3) =
         makeTickButtons(u"Button3"_s, u"Minden sort megjelöl"_s, u"Megjelölés visszavonása"_s,
                         [this](bool ticked) { model->tickAll(ticked); });
@@ -201,17 +204,32 @@ TForm31::TForm31(QWidget *parent)
                u"A megjelöltek átutalási kötegfájlja a bank internetes felületére (ISO 20022 XML és CSV)"_s);
     Button1 = button(this, u"Button1"_s, u"Nyomtat"_s, u"Átutalási lista és postai utalvány lista"_s);
     Button2 = button(this, u"Button2"_s, u"Mégsem"_s, u"Kilépés"_s);
-    row->addWidget(Button8);
-    row->addWidget(Button3);
-    row->addStretch();
-    row->addWidget(Button5);
-    row->addWidget(Button1);
-    row->addWidget(Button2);
-    outer->addLayout(row);
+    outer->addLayout(buttonRow({Button8, Button3}, {Button5, Button1, Button2}));
+    setActions({Button5, Button1, Button8, Button3});
+
+    // The batches made and not yet booked: what the bank accepted is booked here, exactly.
+    GroupBox1 = new QGroupBox(u"Elkészült, még nem rögzített kötegek"_s, this);
+    GroupBox1->setObjectName(u"GroupBox1"_s);
+    auto *batches = new QHBoxLayout(GroupBox1);
+    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1->setObjectName(u"ComboBox1"_s);
+    ComboBox1->setAccessibleName(u"Kötegek"_s);
+    ComboBox1->setMinimumWidth(ch * 70);
+    Button6 =
+        button(GroupBox1, u"Button6"_s, u"Teljesült"_s,
+               u"A bank befogadta a köteget (az utalványok elmentek): a tételei kifizetésként rögzülnek"_s);
+    Button7 = button(GroupBox1, u"Button7"_s, u"Köteg törlése"_s,
+                     u"A köteg nem ment el: nem rögzül, és többé nem figyelmeztet"_s);
+    batches->addWidget(ComboBox1, 1);
+    batches->addWidget(Button6);
+    batches->addWidget(Button7);
+    outer->addWidget(GroupBox1);
 
     connect(model, &QAbstractItemModel::dataChanged, this, &TForm31::showTotals);
     connect(model, &QAbstractItemModel::modelReset, this, &TForm31::showTotals);
     connect(Button4, &QPushButton::clicked, this, &TForm31::Button4Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm31::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TForm31::Button7Click);
     connect(Button5, &QPushButton::clicked, this, &TForm31::Button5Click);
     connect(Button1, &QPushButton::clicked, this, &TForm31::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -237,11 +255,20 @@ void TForm31::FormShow()
 {
     TData &d = Data();
     Edit1->setText(payout::tenantAccount(d));
-    if (!rebuild(settlement::Variant::Full, {Button5, Button1, Button8, Button3})) {
-        model->reset({});
+    model->reset({});
+    showBatches();
+    if (!rebuild(settlement::Variant::Full))
         return;
-    }
     model->reset(payout::lines(d));
+}
+
+void TForm31::showBatches()
+{
+    ComboBox1->clear();
+    for (const payout::RecordedBatch &b : payout::openBatches(Data()))
+        ComboBox1->addItem(b.caption(), b.id);
+    Button6->setEnabled(ComboBox1->count() > 0);
+    Button7->setEnabled(ComboBox1->count() > 0);
 }
 
 void TForm31::showTotals()
@@ -305,8 +332,30 @@ bool TForm31::makeBatch(payout::Batch &b)
         ui::message(u"Nincs megjelölt tulajdonos érvényes számlaszámmal: átutalási fájl nem készül."_s);
         return false;
     }
+    // A file the bank would refuse is not made: every fault said at once.
+    if (const QStringList faults = b.faults(); !faults.isEmpty()) {
+        ui::message(u"Az átutalási fájl nem készült el, mert a bank nem fogadná be:\n\n%1"_s.arg(
+            faults.join(QLatin1Char('\n'))));
+        return false;
+    }
     return true;
 }
+
+namespace {
+// Made again, the same money would leave twice: the clerk says whether that is meant.
+bool mayMakeAgain(const QList<payout::RecordedBatch> &earlier, const QString &what)
+{
+    if (earlier.isEmpty())
+        return true;
+    QStringList names;
+    for (const payout::RecordedBatch &e : earlier)
+        names << e.caption();
+    return ui::ask(
+        u"%1 közül néhányan már szerepelnek egy elkészült, de még nem rögzített kötegben:\n%2\n\n"
+        u"Ha az a köteg a bankhoz (postára) került, ugyanaz a pénz kétszer menne ki. Ha nem került "
+        u"oda, törölje a köteget. Mégis új köteget készít?"_s.arg(what, names.join(QLatin1Char('\n'))));
+}
+} // namespace
 
 namespace {
 // Writes the file whole or not at all, readable by the user alone (names and account numbers).
@@ -324,8 +373,14 @@ bool writeFile(const QString &path, const QByteArray &content)
 
 void TForm31::Button5Click()
 {
+    if (!mayAct())
+        return;
     payout::Batch b;
     if (!makeBatch(b))
+        return;
+    TData &d = Data();
+    if (!mayMakeAgain(payout::earlierBatchesWith(d, payout::BatchKind::Transfer, b.lines),
+                      u"Az átutalások"_s))
         return;
     const QString proposed =
         QDir::home().filePath(u"atutalas-%1.xml"_s.arg(b.created.toString(u"yyyyMMdd"_s)));
@@ -340,8 +395,18 @@ void TForm31::Button5Click()
         if (QFileInfo::exists(p) &&
             !ui::ask(u"A fájl már létezik:\n%1\n\nFelülírja?"_s.arg(QDir::toNativeSeparators(p))))
             return;
-    if (!writeFile(xmlPath, payout::pain001(b)) || !writeFile(csvPath, payout::csv(b)))
-        return;
+    // Recorded with the files: a batch whose files could not be written is no batch.
+    b.id = payout::freeBatchId(d, b.messageId());
+    {
+        Transaction record(*d.ZCon1);
+        payout::RecordedBatch r{b.id,    payout::BatchKind::Transfer, b.created,      b.executionDate,
+                                xmlPath, int(b.lines.size()),         b.controlSum(), u"keszult"_s};
+        payout::recordBatch(d, r, b.lines);
+        if (!writeFile(xmlPath, payout::pain001(b)) || !writeFile(csvPath, payout::csv(b)))
+            return;
+        record.commit();
+    }
+    showBatches();
     const payout::Totals t = payout::totals(model->rows, model->ticks);
     QString done = u"Az átutalási fájl elkészült: %1 tétel, összesen %2.\n%3\n\nUgyanezek CSV-ben:\n%4"_s
                        .arg(b.lines.size())
@@ -349,13 +414,17 @@ void TForm31::Button5Click()
                             QDir::toNativeSeparators(csvPath));
     if (t.bad > 0)
         done += u"\n\n%1 megjelölt tulajdonos hibás számlaszám miatt nem került a fájlba."_s.arg(t.bad);
-    done += u"\n\nA kifizetést a bank teljesítése után a „Csoportos feladás” ablakban rögzítse."_s;
+    done += u"\n\nA köteg azonosítója: %1. Ha a bank befogadta, válassza ki az ablak alján, és nyomja meg a "
+            u"„Teljesült” gombot: a program ekkor rögzíti a kifizetéseket."_s.arg(b.id);
     ui::message(done);
 }
 
 void TForm31::Button1Click()
 {
+    if (!mayAct())
+        return;
     TData &d = Data();
+    QList<payout::Line> orders;
     report::RowTable &transfers = d.rowTable(u"frAtutalas"_s);
     report::RowTable &postal = d.rowTable(u"frUtalvany"_s);
     transfers.setColumns({u"kod"_s, u"nev"_s, u"cim"_s, u"szamla"_s, u"iban"_s, u"osszeg"_s});
@@ -372,6 +441,7 @@ void TForm31::Button1Click()
         } else if (l.way == payout::Way::Postal) {
             postal.append({l.code, l.name, l.postcode, l.town, l.street, l.address(), double(l.forint)});
             postalSum += l.forint;
+            orders.append(l);
         }
     }
     if (transfers.rowCount() == 0 && postal.rowCount() == 0) {
@@ -386,6 +456,59 @@ void TForm31::Button1Click()
     d.variables.set(u"v_utalvany"_s, double(postalSum));
     if (transfers.rowCount() > 0)
         printTemplate(u"atutalas.frf"_s, QPageLayout::Portrait);
-    if (postal.rowCount() > 0)
+    if (postal.rowCount() > 0) {
+        // The postal orders leave as this list: it is their batch, booked when they went out. A
+        // list printed again for orders already in a batch is only a copy, unless the clerk says
+        // otherwise.
+        if (mayMakeAgain(payout::earlierBatchesWith(d, payout::BatchKind::Postal, orders),
+                         u"A postai utalványok"_s)) {
+            const QDateTime now = QDateTime::currentDateTime();
+            const QString id = payout::freeBatchId(d, u"POSTA-"_s + now.toString(u"yyyyMMdd-HHmmss"_s));
+            payout::recordBatch(d,
+                                {id, payout::BatchKind::Postal, now, now.date(), QString(),
+                                 int(orders.size()), postalSum, u"keszult"_s},
+                                orders);
+            showBatches();
+        }
         printTemplate(u"utalvany.frf"_s, QPageLayout::Portrait);
+    }
+}
+
+void TForm31::Button6Click()
+{
+    const QString id = ComboBox1->currentData().toString();
+    if (id.isEmpty())
+        return;
+    if (!ui::ask(
+            u"A bank befogadta (a posta feladta) ezt a köteget?\n%1\n\nIgen: a tételei most kifizetésként "
+            u"rögzülnek, pontosan a kötegben szereplő összegekkel."_s.arg(ComboBox1->currentText())))
+        return;
+    TData &d = Data();
+    try {
+        const payout::Booking done = payout::bookBatch(d, id);
+        if (done.payments == 0)
+            ui::message(u"A köteget közben már rögzítették vagy törölték: nem rögzült újra."_s);
+        else
+            ui::message(
+                u"Rögzítve: %1 kifizetés, összesen %2 (%3)."_s.arg(done.payments).arg(forint(done.sum), id));
+    } catch (const ConnectionLost &) {
+        // Already said; nothing was booked, or its fate is told by the message.
+    } catch (const DbError &e) {
+        ui::error(e.text());
+    }
+    // What the window shows was read before the booking: it is read again.
+    markStale(u"a köteg rögzítése után újra kell olvasni"_s);
+    refresh();
+}
+
+void TForm31::Button7Click()
+{
+    const QString id = ComboBox1->currentData().toString();
+    if (id.isEmpty())
+        return;
+    if (!ui::ask(u"Törli ezt a köteget?\n%1\n\nCsak akkor törölje, ha a bankhoz (postára) nem került: a "
+                 u"tételei nem rögzülnek kifizetésként."_s.arg(ComboBox1->currentText())))
+        return;
+    payout::cancelBatch(Data(), id);
+    showBatches();
 }

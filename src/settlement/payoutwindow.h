@@ -10,6 +10,8 @@
 class QLabel;
 class QPushButton;
 
+class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QTableView;
 class PayoutModel;
@@ -26,6 +28,10 @@ public:
     QLineEdit *Edit3; // the day the bank is to execute the transfers
     QTableView *DBGrid1;
     QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button8;
+    QGroupBox *GroupBox1; // the batches made and not yet booked
+    QComboBox *ComboBox1; // which of them
+    QPushButton *Button6; // Teljesült: the bank accepted it; its payments are booked
+    QPushButton *Button7; // Köteg törlése: it did not go out
 
     const QList<payout::Line> &lines() const;
     std::vector<bool> payoutTicks() const;
@@ -34,12 +40,15 @@ public:
     void Button4Click(); // the tenant's account stored
     void Button5Click(); // Átutalási fájl
     void Button1Click(); // Nyomtat
+    void Button6Click(); // Teljesült
+    void Button7Click(); // Köteg törlése
 
 protected:
     void FormShow() override;
 
 private:
     void showTotals();
+    void showBatches();
     // The batch of the ticked transfers; false (with the reason shown) when none can be made.
     bool makeBatch(payout::Batch &batch);
     PayoutModel *model = nullptr;

@@ -4,10 +4,30 @@
 #include "datamodule/query.h"
 #include "datamodule/tdata.h"
 #include "foundation/transaction.h"
+#include "settlement/settlement.h"
 
 using namespace Qt::StringLiterals;
 
 namespace settlement {
+
+qint64 dueNow(TData &d, const QString &owner)
+{
+    Query *q = d.ZQ91;
+    // The rent of the owner's items, as the work table's rebuild joins them.
+    q->setSql({u"SELECT SUM(aAK * mDij) AS rent "_s, u"  FROM alresz "_s,
+               u"  JOIN haszn ON haszn.hKod = alresz.aHkod "_s,
+               u"  JOIN muvag ON muvag.mKod = alresz.aMkod "_s,
+               u"  JOIN tulaj ON tulaj.nKod = haszn.hNkod "_s, u"  WHERE haszn.hNkod = :p1 "_s});
+    q->setText(u"p1"_s, owner);
+    q->open();
+    const double rent = q->fieldNumber(u"rent"_s);
+    // A locking read: another copy's payment for this owner waits until this transaction ends.
+    q->setSql(
+        {u"SELECT SUM(kFt) AS paid "_s, u"  FROM kifiz "_s, u"  WHERE kNkod = :p1 "_s, u"  FOR UPDATE "_s});
+    q->setText(u"p1"_s, owner);
+    q->open();
+    return toFiller(rent - q->fieldNumber(u"paid"_s));
+}
 
 Posting postGroup(TData &d, Query &owners, const std::vector<bool> &ticked, const QDate &date,
                   const QString &text, const std::function<void()> &ownerFailed)
@@ -22,19 +42,27 @@ Posting postGroup(TData &d, Query &owners, const std::vector<bool> &ticked, cons
     for (owners.first(); !owners.eof() && line < ticked.size(); owners.next(), ++line) {
         if (!ticked[line])
             continue;
+        const QString owner = owners.fieldText(u"xnKod"_s);
         for (int attempt = 0;; ++attempt) {
             try {
                 Transaction payment(*d.ZCon1);
+                // What the owner is due now, not when the list was read: another copy may have paid
+                // them meanwhile. Its payment for this owner waits for this one, and this one for
+                // it, through the lock on the owner's payments.
+                const qint64 amount = roundFillerToFive(dueNow(d, owner));
+                if (amount == 0)
+                    break; // nothing to pay in cash: the few forint stay on the owner's account
                 stmt->setSql(
                     {u"INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, kFeladas ) "_s,
                      u"   VALUES          (  :p1,   :p2,     :p3,    :p4, :p5,  :p6, :p7,    :p8,      :p9 ) "_s});
                 stmt->setText(u"p1"_s, QString::number(voucher));
-                stmt->setText(u"p2"_s, owners.fieldText(u"xnKod"_s));
+                stmt->setText(u"p2"_s, owner);
                 stmt->setText(u"p3"_s, text);
                 stmt->setNumber(u"p4"_s, 0);
                 stmt->setText(u"p5"_s, QString());
                 stmt->setNumber(u"p6"_s, 0);
-                stmt->setNumber(u"p7"_s, owners.fieldNumber(u"sum_fizetni"_s)); // null reads as 0
+                // Exactly what the cashier pays (the payment register's amount).
+                stmt->setNumber(u"p7"_s, double(amount));
                 stmt->setDate(u"p8"_s, date);
                 stmt->setText(u"p9"_s, u"x"_s);
                 stmt->execSql();
@@ -72,6 +100,10 @@ bool revokeGroupPosting(TData &d)
     Transaction revocation(*d.ZCon1);
     try {
         d.ZQ92->execSql({u"DELETE FROM kifiz      "_s, u"   WHERE kFeladas =\"x\" "_s});
+        // The payout's batches booked among them are made, not booked, again.
+        d.ZQ92->execSql({u"UPDATE kotegsor SET rKkod = NULL WHERE rKkod IS NOT NULL "_s});
+        d.ZQ92->execSql(
+            {u"UPDATE koteg SET qAllapot = 'keszult', qRogzitve = NULL WHERE qAllapot = 'rogzitve' "_s});
         revocation.commit();
         return true;
     } catch (const std::exception &) {

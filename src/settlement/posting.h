@@ -19,12 +19,18 @@ struct Posting
     bool connectionLost = false; // the run stopped there; the owners after it were not posted
 };
 
-// Books the balance of each ticked owner of `owners` (the group posting's balance query, as its
-// check list shows it; `ticked[i]` belongs to row i) as one payment with `date` and `text`, under
-// consecutive voucher numbers from the greatest stored one plus one. Another copy of the program
-// may store a payment meanwhile: an owner whose number it took is posted once more under the
-// next free number. Any other failure of an owner calls `ownerFailed` and goes on with the next
-// owner. A lost connection stops the run: the owners before it are posted whole, this one not.
+// What `owner` is due now, in fillér: the rent of their items less every payment, read from the
+// register itself (not the work table). Inside a transaction it locks the owner's payments until
+// the transaction ends, so that no other copy books a payment for them in between.
+qint64 dueNow(TData &data, const QString &owner);
+
+// Books, to each ticked owner of `owners` (the group posting's balance query as its check list
+// shows it; `ticked[i]` belongs to row i), the cash amount due now as the payment register rounds
+// it, as one payment with `date` and `text`; an owner whose amount rounds to nothing gets none.
+// Voucher numbers follow each other from the greatest stored one plus one. Another copy of the
+// program may store a payment meanwhile: an owner whose number it took is posted once more under
+// the next free number. Any other failure of an owner calls `ownerFailed` and goes on with the
+// next owner. A lost connection stops the run: the owners before it are posted whole, this one not.
 Posting postGroup(TData &data, Query &owners, const std::vector<bool> &ticked, const QDate &date,
                   const QString &text, const std::function<void()> &ownerFailed);
 

@@ -18,8 +18,13 @@ qint64 toFiller(double forint)
 
 qint64 roundToFive(double balance)
 {
-    // In fillér, with integers: floor((fillér + 200) / 500) × 5 forint, floor also below zero.
-    const qint64 shifted = toFiller(balance) + 200;
+    return roundFillerToFive(toFiller(balance));
+}
+
+qint64 roundFillerToFive(qint64 filler)
+{
+    // With integers: floor((fillér + 200) / 500) × 5 forint, floor also below zero.
+    const qint64 shifted = filler + 200;
     qint64 fives = shifted / 500;
     if (shifted % 500 != 0 && shifted < 0)
         --fives;
@@ -298,7 +303,8 @@ void prepareCertificatePrint(TData &d)
                      QStringLiteral("  GROUP BY xNKod   "), QStringLiteral("  ORDER BY xnNev, xNKod   ")});
     d.ZQ110->open();
     // Each owner's rows are what the owner's own statements give: the items with a positive gold-
-    // crown value (with their parcel and town), the totals, the payments above zero and their sum.
+    // crown value (with their parcel and town), the totals, and every payment with their sum: a
+    // tax document states what the owner received net, its corrections (negative payments) listed.
     auto rows = std::make_shared<CertificateRows>();
     readAll(*d.ZQ111, rows->items,
             {QStringLiteral("SELECT *, xaAK * xmDij AS Dij1, ROUND(xaAK * xmDij - xkFt,2) AS fizetni1 "),
@@ -315,11 +321,11 @@ void prepareCertificatePrint(TData &d)
             QStringLiteral("xNKod"));
     readAll(*d.ZQ113, rows->payments,
             {QStringLiteral("SELECT * "), QStringLiteral("  FROM munk         "),
-             QStringLiteral("  WHERE xkFt > 0  "), QStringLiteral("  ORDER BY xNKod, xkDatum, xkKod ")},
+             QStringLiteral("  WHERE xkFt <> 0  "), QStringLiteral("  ORDER BY xNKod, xkDatum, xkKod ")},
             QStringLiteral("xNKod"));
     readAll(*d.ZQ114, rows->paid,
-            {QStringLiteral("SELECT xNKod, SUM(xkFt) AS sum_xkFt"),
-             QStringLiteral("    FROM munk              "), QStringLiteral("  WHERE xkFt > 0  "),
+            {QStringLiteral("SELECT xNKod, ROUND(SUM(xkFt), 2) AS sum_xkFt"),
+             QStringLiteral("    FROM munk              "), QStringLiteral("  WHERE xkFt <> 0  "),
              QStringLiteral("    GROUP BY xNKod "), QStringLiteral("    ORDER BY xNKod ")},
             QStringLiteral("xNKod"));
     auto showOwner = [rows] {
@@ -349,23 +355,30 @@ void prepareLandUsePrint(TData &d)
     d.ZQ110->open();
     auto rows = std::make_shared<LandUseRows>();
     readAll(*d.ZQ111, rows->parcels,
-            {QStringLiteral("SELECT *     "), QStringLiteral("  FROM munk  "),
-             QStringLiteral("  JOIN haszn ON haszn.hKod = munk.xaHkod "),
+            // Every contract of every parcel the owner leases (a parcel under a contract and its
+            // renewal twice); a parcel whose location, ownership form or town row is missing shows
+            // the code in place of the name instead of dropping out while its AK stays in the total.
+            {QStringLiteral("SELECT munk.*, haszn.*, alresz.*, tabla.*, tulaj.*, "),
+             QStringLiteral("       COALESCE(fekves.fFekves, tabla.tFkod) AS fFekves, "),
+             QStringLiteral("       COALESCE(tforma.uTulforma, tabla.tUkod) AS uTulforma, "),
+             QStringLiteral("       COALESCE(varos.vHelyseg, tabla.tVkod) AS vHelyseg "),
+             QStringLiteral("  FROM munk  "), QStringLiteral("  JOIN haszn ON haszn.hKod = munk.xaHkod "),
              QStringLiteral("  JOIN alresz ON alresz.aKod = munk.xaKod "),
-             QStringLiteral("  JOIN tabla ON tabla.tKod = munk.xaTkod "),
-             QStringLiteral("  JOIN fekves ON fekves.fKod = tabla.tFkod "),
-             QStringLiteral("  JOIN tforma ON tforma.uKod = tabla.tUkod "),
-             QStringLiteral("  JOIN varos ON varos.vKod = tabla.tVkod "),
+             QStringLiteral("  LEFT JOIN tabla ON tabla.tKod = munk.xaTkod "),
+             QStringLiteral("  LEFT JOIN fekves ON fekves.fKod = tabla.tFkod "),
+             QStringLiteral("  LEFT JOIN tforma ON tforma.uKod = tabla.tUkod "),
+             QStringLiteral("  LEFT JOIN varos ON varos.vKod = tabla.tVkod "),
              QStringLiteral("  JOIN tulaj ON tulaj.nKod = munk.xhNkod "),
-             QStringLiteral("  GROUP BY xNKod, xaTkod  "), QStringLiteral("  ORDER BY xNKod, xaTkod  ")},
+             QStringLiteral("  GROUP BY xNKod, xaTkod, xaHkod  "),
+             QStringLiteral("  ORDER BY xNKod, xaTkod, xaHkod  ")},
             QStringLiteral("xNKod"));
     // Every item of the owner's contracts (not only those of the owner's first parcel), from the
     // base tables, by branch name.
     readAll(*d.ZQ23, rows->items,
             {QStringLiteral("SELECT *     "), QStringLiteral("  FROM alresz  "),
              QStringLiteral("  JOIN haszn ON haszn.hKod = alresz.aHkod "),
-             QStringLiteral("  JOIN tabla ON tabla.tKod = alresz.aTkod "),
-             QStringLiteral("  JOIN muvag ON muvag.mKod = alresz.aMkod "),
+             QStringLiteral("  LEFT JOIN tabla ON tabla.tKod = alresz.aTkod "),
+             QStringLiteral("  LEFT JOIN muvag ON muvag.mKod = alresz.aMkod "),
              QStringLiteral("  WHERE  hNkod IN (SELECT xnKod FROM munk)  "),
              QStringLiteral("  ORDER BY hNkod, mMuvag     ")},
             QStringLiteral("hNkod"));

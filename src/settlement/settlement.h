@@ -25,6 +25,8 @@ qint64 toFiller(double forint);
 // remainder modulo 5 is below 3, up from 3: 1102,99 → 1100, 1103 → 1105, 1107,99 → 1105,
 // 1108 → 1110; negative balances stay negative (−500 → −500). FLOOR((ROUND(b, 2) + 2) / 5) × 5.
 qint64 roundToFive(double balance);
+// The same for a balance already in fillér.
+qint64 roundFillerToFive(qint64 filler);
 
 // The denominations of the payout, largest first.
 inline constexpr std::array<int, 12> kDenominations{20000, 10000, 5000, 2000, 1000, 500,

@@ -3,11 +3,13 @@
 #include "datamodule/query.h"
 #include "datamodule/tdata.h"
 #include "forms/controls.h"
+#include "foundation/connection.h"
 #include "foundation/keys.h"
 #include "foundation/ui.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,6 +25,10 @@ SettlementWindow::SettlementWindow(QWidget *parent)
     failureLabel->setWordWrap(true);
     failureLabel->setStyleSheet(u"color: #b00000; font-weight: bold;"_s);
     failureLabel->hide();
+    refreshButton = forms::button(this, u"ButtonFrissit"_s, u"Frissít"_s,
+                                  u"Az elszámolás újra elkészül a nyilvántartás mostani adataiból"_s);
+    refreshButton->hide();
+    connect(refreshButton, &QPushButton::clicked, this, &SettlementWindow::refresh);
 }
 
 void SettlementWindow::showEvent(QShowEvent *event)
@@ -32,13 +38,99 @@ void SettlementWindow::showEvent(QShowEvent *event)
         shown = true;
         if (centreAtShow)
             keys::centreOnScreen(this);
-        if (!takeWorkTable()) {
-            // Another copy's window is using the work table: this one does not touch it.
-            QTimer::singleShot(0, this, &QDialog::reject);
-            return;
-        }
-        FormShow();
+        openWorkTable();
     }
+}
+
+namespace {
+const QString kServerAway = u"az adatbázis-kiszolgáló nem érhető el"_s;
+} // namespace
+
+void SettlementWindow::openWorkTable()
+{
+    ok = false;
+    try {
+        if (!holdsWorkTable || lockSession != Data().ZCon1->session()) {
+            holdsWorkTable = false;
+            if (!takeWorkTable()) {
+                // Another copy's window is using the work table: this one does not touch it.
+                QTimer::singleShot(0, this, &QDialog::reject);
+                return;
+            }
+        }
+        rebuiltNow = false;
+        FormShow();
+        ok = rebuiltNow;
+    } catch (const ConnectionLost &) {
+        // Already told that the server went away.
+        disableActions(kServerAway);
+    } catch (const DbError &e) {
+        ui::error(e.text());
+        disableActions(e.text());
+    }
+}
+
+void SettlementWindow::refresh()
+{
+    failureLabel->hide();
+    refreshButton->hide();
+    openWorkTable();
+}
+
+void SettlementWindow::setActions(const QList<QPushButton *> &actions)
+{
+    actionButtons = actions;
+}
+
+void SettlementWindow::disableActions(const QString &reason)
+{
+    ok = false;
+    for (QPushButton *b : std::as_const(actionButtons))
+        b->setEnabled(false);
+    failureLabel->setText(u"Az elszámolás nem készült el (%1), ezért ebben az ablakban nem lehet "
+                          u"feladni és nyomtatni. Nyomja meg a „Frissít” gombot, vagy zárja be az ablakot, "
+                          u"és nyissa meg újra."_s.arg(reason.trimmed()));
+    failureLabel->show();
+    refreshButton->show();
+}
+
+void SettlementWindow::markStale(const QString &reason)
+{
+    disableActions(reason);
+}
+
+bool SettlementWindow::mayAct()
+{
+    if (!ok)
+        return false;
+    try {
+        // The lock lives with the server's session: one that broke and came back holds it no more,
+        // and another copy may have rebuilt the table meanwhile.
+        Query q(Data().ZCon1, u"workTableLock"_s);
+        q.setSql({u"SELECT IS_USED_LOCK(CONCAT(DATABASE(), '.munk')) = CONNECTION_ID() AS mine"_s});
+        q.open();
+        if (q.fieldText(u"mine"_s) == QLatin1String("1") && lockSession == Data().ZCon1->session())
+            return true;
+        holdsWorkTable = false;
+        disableActions(
+            u"a munkatábla zárolása közben megszűnt, mert megszakadt a kapcsolat az adatbázissal"_s);
+    } catch (const ConnectionLost &) {
+        holdsWorkTable = false;
+        disableActions(kServerAway);
+    }
+    return false;
+}
+
+QHBoxLayout *SettlementWindow::buttonRow(const QList<QPushButton *> &left, const QList<QPushButton *> &right)
+{
+    auto *row = new QHBoxLayout;
+    for (QPushButton *b : left)
+        row->addWidget(b);
+    row->addStretch();
+    row->addWidget(refreshButton);
+    for (QPushButton *b : right)
+        row->addWidget(b);
+    return row;
 }
 
 SettlementWindow::~SettlementWindow()
@@ -56,6 +148,7 @@ bool SettlementWindow::takeWorkTable()
     q.setSql({QString::fromLatin1(kWorkTableLock)});
     q.open();
     holdsWorkTable = q.fieldText(u"got"_s) == QLatin1String("1");
+    lockSession = Data().ZCon1->session();
     if (!holdsWorkTable) {
         failureLabel->setText(u"A munkatáblát egy másik elszámolási ablak használja."_s);
         failureLabel->show();
@@ -81,20 +174,23 @@ void SettlementWindow::releaseWorkTable()
     }
 }
 
-bool SettlementWindow::rebuild(settlement::Variant variant, const QList<QPushButton *> &actions)
+bool SettlementWindow::rebuild(settlement::Variant variant)
 {
     const settlement::Rebuild r = settlement::rebuildWorkTable(Data(), variant);
-    ok = r.ok;
-    if (!ok) {
-        ui::message(r.message);
-        for (QPushButton *b : actions)
-            b->setEnabled(false);
-        failureLabel->setText(
-            u"Az elszámolás nem készült el (%1), ezért ebben az ablakban nem lehet "
-            u"feladni és nyomtatni. Zárja be az ablakot, és nyissa meg újra."_s.arg(r.message.trimmed()));
-        failureLabel->show();
+    if (!r.ok) {
+        // A lost server has told the clerk already (the rebuild's message is its own text then).
+        if (!Data().ZCon1->connected())
+            disableActions(kServerAway);
+        else {
+            ui::message(r.message);
+            disableActions(r.message);
+        }
+        return false;
     }
-    return ok;
+    for (QPushButton *b : std::as_const(actionButtons))
+        b->setEnabled(true);
+    rebuiltNow = true;
+    return true;
 }
 
 QListWidget *SettlementWindow::makeCheckList()

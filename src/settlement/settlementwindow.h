@@ -1,7 +1,9 @@
 #pragma once
 // What the settlement windows share: the work table taken under a server lock and rebuilt when
-// the window is shown, the line that tells why the window's actions are off, the check list of
-// owners with its ticks, and the two buttons that tick and untick every line.
+// the window is shown, the line that tells why the window's actions are off with "Frissít" to
+// rebuild it, the check list of owners with its ticks, and the two buttons that tick and untick
+// every line. A window acts (prints, posts, pays out, makes a file) only on a work table that it
+// rebuilt itself, under its lock, in this opening, and that nothing has posted from since.
 
 #include "settlement/settlement.h"
 
@@ -9,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -19,10 +22,15 @@ class SettlementWindow : public QDialog
     Q_OBJECT
 public:
     QListWidget *CheckListBox1 = nullptr;
-    QLabel *failureLabel = nullptr; // empty unless the rebuild failed
+    QLabel *failureLabel = nullptr;       // hidden while the window may act
+    QPushButton *refreshButton = nullptr; // "Frissít": takes the work table again and rebuilds it
 
-    // True when the work table was rebuilt; otherwise the step's message was shown.
+    // True when the work table was rebuilt in this opening and the window may act on it;
+    // otherwise the reason is in failureLabel.
     bool rebuilt() const { return ok; }
+    // Takes the work table (when the window does not hold it any more) and runs the window's show
+    // step again: what "Frissít" does.
+    void refresh();
     // The ticks of the check list, line by line.
     std::vector<bool> ticks() const;
     void tickAll(bool ticked);
@@ -36,9 +44,19 @@ protected:
     bool centreAtShow = true; // the land-use window opens where the desktop puts it
     void showEvent(QShowEvent *event) override;
 
-    // Rebuilds the work table; on failure shows the step's message, disables `actions` and puts
+    // The buttons that act on the work table: off while the window may not act.
+    void setActions(const QList<QPushButton *> &actions);
+    // Rebuilds the work table; on failure shows the step's message, disables the actions and puts
     // the reason into failureLabel.
-    bool rebuild(settlement::Variant variant, const QList<QPushButton *> &actions);
+    bool rebuild(settlement::Variant variant);
+    // Before an action: true when the work table is still the one this window rebuilt under its
+    // lock (the lock held on the same session of the server); otherwise the actions go off with
+    // the reason shown, and nothing may be done with what the window shows.
+    bool mayAct();
+    // After the window posted from its table: what it shows is no longer so; it must be rebuilt.
+    void markStale(const QString &reason);
+    // A row of buttons: `left`, then room, then "Frissít" and `right`.
+    QHBoxLayout *buttonRow(const QList<QPushButton *> &left, const QList<QPushButton *> &right);
     // The check list: a fixed-width font (its lines are aligned with blanks), one line per row of
     // `q` from its first, ticked as `ticked` says.
     QListWidget *makeCheckList();
@@ -52,6 +70,10 @@ protected:
                                                             std::function<void(bool)> tick = {});
 
 private:
+    // The show step under the lock, with the server's absence or failure turned into the window's
+    // state instead of an error box over a window that would still act.
+    void openWorkTable();
+    void disableActions(const QString &reason);
     // The work table is one for every copy of the program on the database: a named lock of the
     // server, held while a settlement window is open, lets one window at a time use it. False
     // (and the user told so) when another copy's window holds it.
@@ -60,4 +82,7 @@ private:
     bool ok = false;
     bool shown = false;
     bool holdsWorkTable = false;
+    quint64 lockSession = 0; // the connection's session that holds the lock
+    bool rebuiltNow = false; // set by rebuild() during the show step
+    QList<QPushButton *> actionButtons;
 };

@@ -28,7 +28,7 @@ INSERT INTO tulaj (nKod, nNev, nSzido, nIrszam, nHely, nUtca) VALUES
   ('1', 'Antal József', '1948-03-12', '6114', 'Bugac', 'Fő u. 1.'),
   ('2', 'Kiss Anna', '1950-03-07', '6131', 'Szank', 'Béke u. 2.');
 INSERT INTO tabla (tKod, tHrsz, tMkod, tAK, tHA, tUkod, tVkod, tFkod) VALUES
-  ('1', '0123/4', '1', 30, 2, '1', '1', '2'), ('2', '0456/7', '2', 20, 3, '1', '1', '2');
+  ('1', '0123/4', '1', 3000, 2, '1', '1', '2'), ('2', '0456/7', '2', 2000, 3, '1', '1', '2');
 INSERT INTO haszn (hKod, hSzam, hNkod, hTol, hIg, hKelt, hMegj) VALUES
   ('10041', 'B-2020/1', '1', '2020-10-01', '2030-09-30', '2020-09-15', 'régi'),
   ('10057', 'B-2021/7', '2', '2021-10-01', '2031-09-30', '2021-09-15', '');

@@ -63,6 +63,25 @@ private slots:
         QTest::newRow("Hungarian IBAN of a bad number")
             << account::hungarianIban("1717301611111018") << K::Invalid
             << account::hungarianIban("1717301611111018") << "";
+        // Zeros pass every check sum, but name no bank and no account.
+        QTest::newRow("all zeros") << "00000000-00000000" << K::Invalid << "00000000-00000000"
+                                   << "";
+        QTest::newRow("all zeros, 24 digits")
+            << "00000000-00000000-00000000" << K::Invalid << "00000000-00000000-00000000"
+            << "";
+        QTest::newRow("account part all zeros") << "11773016-00000000" << K::Invalid << "11773016-00000000"
+                                                << "";
+        QTest::newRow("bank part all zeros") << "00000000-11111018" << K::Invalid << "00000000-11111018"
+                                             << "";
+        QTest::newRow("Hungarian IBAN of zeros")
+            << "HU49000000000000000000000000" << K::Invalid << "HU49000000000000000000000000"
+            << "";
+        QTest::newRow("German IBAN, account all zeros")
+            << "DE68370400440000000000" << K::Invalid << "DE68370400440000000000"
+            << "";
+        QTest::newRow("British IBAN, account all zeros")
+            << "GB80NWBK60161300000000" << K::Invalid << "GB80NWBK60161300000000"
+            << "";
         QTest::newRow("nothing") << "" << K::Empty << ""
                                  << "";
         QTest::newRow("blanks and hyphens") << "  - " << K::Empty << ""
@@ -90,14 +109,15 @@ private slots:
     {
         QCOMPARE(account::hungarianIban("1177301611111018"), QString("HU42117730161111101800000000"));
         QCOMPARE(account::hungarianIban("117730161111101800000000"), QString("HU42117730161111101800000000"));
-        // Check digits below 10 keep their leading zero.
+        // Check digits below 10 keep their leading zero (an account part of zeros is no account: the
+        // numbers tried have one).
         bool small = false;
         for (int bank = 100; bank < 1000 && !small; ++bank) {
             QString first = QString::number(bank) + "0000";
             for (int d = 0; d <= 9; ++d) {
                 const QString g = first + QString::number(d);
-                if (account::hungarianValid(g + "00000000")) {
-                    const QString iban = account::hungarianIban(g + "00000000");
+                if (account::hungarianValid(g + "11111018")) {
+                    const QString iban = account::hungarianIban(g + "11111018");
                     QCOMPARE(iban.size(), 28);
                     QVERIFY(account::ibanValid(iban));
                     small = small || iban.mid(2, 1) == "0";

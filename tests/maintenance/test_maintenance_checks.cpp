@@ -100,8 +100,9 @@ private slots:
         QStringList captions;
         for (auto *r : w.RadioButtons)
             captions << r->text();
-        QCOMPARE(captions, (QStringList{"Tábla ", "Tulajdonos", "Müv.ág", "Város", "Tulajdon forma",
-                                        "Bérlet -> Alrész", "Alrész -> Bérlet", "Számlaszám"}));
+        QCOMPARE(captions,
+                 (QStringList{"Tábla ", "Tulajdonos", "Müv.ág", "Város", "Tulajdon forma", "Bérlet -> Alrész",
+                              "Alrész -> Bérlet", "Számlaszám", "Fekvés", "Túlbérelt tábla"}));
         for (int i = 0; i < w.RadioButtons.size(); ++i)
             QCOMPARE(runCheck(w, i), (QStringList{kWait, kEnd}));
         QVERIFY(driver.boxes.isEmpty());
@@ -136,10 +137,10 @@ private slots:
             << 2 << "INSERT INTO alresz (aKod, aHkod, aTkod, aMkod) VALUES ('8', '2', '2', '88')"
             << "aKOD= 8 aMKOD= 88";
         QTest::newRow("parcel without town")
-            << 3 << "INSERT INTO tabla (tKod, tHrsz, tUkod, tVkod) VALUES ('6', '99', '1', '44')"
+            << 3 << "INSERT INTO tabla (tKod, tHrsz, tUkod, tVkod, tFkod) VALUES ('6', '99', '1', '44', '1')"
             << "tKOD= 6 tVKOD= 44";
         QTest::newRow("parcel without ownership form")
-            << 4 << "INSERT INTO tabla (tKod, tHrsz, tUkod, tVkod) VALUES ('6', '99', '55', '1')"
+            << 4 << "INSERT INTO tabla (tKod, tHrsz, tUkod, tVkod, tFkod) VALUES ('6', '99', '55', '1', '1')"
             << "tKOD= 6 tUKOD= 55";
         QTest::newRow("contract without items") << 5 << "INSERT INTO haszn (hKod, hNkod) VALUES ('5', '1')"
                                                 << "HKOD= 5 AKOD= ";
@@ -153,6 +154,22 @@ private slots:
                "('13', 'Jó', '11773016-11111018'), ('14', 'Külföldi', 'AT61 1904 3002 3457 3201'), "
                "('15', 'Nincs', '  '), ('16', 'Semmi', NULL)"
             << "NKOD= 12 SZLA= 1234-5678";
+        // The land-use sheet shows a parcel's location by name.
+        QTest::newRow("parcel without location")
+            << 8 << "INSERT INTO tabla (tKod, tHrsz, tUkod, tVkod, tFkod) VALUES ('6', '99', '1', '1', '77')"
+            << "tKOD= 6 tFKOD= 77";
+        // Two contracts lease 25 + 7,5 AK of a parcel of 30; rounding noise (0,1 + 0,2) is no excess.
+        QTest::newRow("parcel leased for more than its gold crowns")
+            << 9
+            << "INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES ('3', '2', '1', '2', 22.5, "
+               "1); "
+               "INSERT INTO tabla (tKod, tHrsz, tMkod, tAK, tHA, tUkod, tVkod, tFkod) VALUES "
+               "('7', '0789/1', '1', 0.3, 1, '1', '1', '1'); "
+               "INSERT INTO haszn (hKod, hSzam, hNkod) VALUES ('3', 'Z-3', '1'); "
+               "INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES ('4', '3', '7', '1', 0.1, "
+               "1), "
+               "('5', '3', '7', '1', 0.2, 1)"
+            << "tKOD= 1 HRSZ= 0123/4 AK= 30,00 bérelve= 32,50 többlet= 2,50";
     }
     void eachCheckFindsItsBrokenReference()
     {

@@ -319,9 +319,11 @@ private slots:
         QCOMPARE(lockFree(db), u"1"_s);
     }
 
-    // Another copy stores a payment while this copy posts a group: the voucher number group
-    // posting counted on is taken; that owner is posted under the next free number, nobody is
-    // left out, and no number is used twice.
+    // Another copy stores a payment while this copy posts a group, before this copy reaches that
+    // owner: the voucher number group posting counted on is taken, so that owner is posted under
+    // the next free number; and the owner's due is read again inside their posting, so the other
+    // copy's 800 Ft is not paid twice (7000 − 800 = 6200). Nobody is left out, no number is used
+    // twice.
     void anotherCopyStoresAPaymentDuringAGroupPosting()
     {
         TestDb db(true);
@@ -330,9 +332,9 @@ private slots:
         UiDriver driver;
         TForm21 w;
         QVERIFY(wt::showActive(w));
-        auto inserts = std::make_shared<int>(0);
-        Data().ZCon1->beforeStatement = [&db, inserts](const QByteArray &statement) {
-            if (statement.trimmed().startsWith("INSERT INTO kifiz") && ++*inserts == 2)
+        auto starts = std::make_shared<int>(0);
+        Data().ZCon1->beforeStatement = [&db, starts](const QByteArray &statement) {
+            if (statement.trimmed() == "START TRANSACTION" && ++*starts == 2)
                 db.exec(u"INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas) "
                         u"VALUES ('1041', '2025-02-01', 'a másik gépről', '2', 800, '')"_s);
         };
@@ -341,8 +343,39 @@ private slots:
         Data().ZCon1->beforeStatement = nullptr;
         QCOMPARE(driver.texts(), QStringList{u"A csoportos feladás befejeződött "_s});
         QCOMPARE(db.rows(u"SELECT kKod, kNkod, kFt, kFeladas FROM kifiz ORDER BY kKodNum"_s),
-                 (QStringList{u"1039|3|500|"_s, u"1040|1|12345|x"_s, u"1041|2|800|"_s, u"1042|2|7000|x"_s,
+                 (QStringList{u"1039|3|500|"_s, u"1040|1|12345|x"_s, u"1041|2|800|"_s, u"1042|2|6200|x"_s,
                               u"1043|3|500|x"_s, u"1044|4|2000|x"_s}));
+    }
+
+    // While an owner's payment is being posted, another copy's payment for that owner waits for
+    // it: here it gives up after a second, as the other copy would have waited.
+    void anotherCopysPaymentForTheOwnerBeingPostedWaits()
+    {
+        TestDb db(true);
+        db.exec(QString::fromUtf8(kOwed));
+        db.data();
+        UiDriver driver;
+        TForm21 w;
+        QVERIFY(wt::showActive(w));
+        auto inserts = std::make_shared<int>(0);
+        auto waited = std::make_shared<QString>();
+        Data().ZCon1->beforeStatement = [&db, inserts, waited](const QByteArray &statement) {
+            if (!statement.trimmed().startsWith("INSERT INTO kifiz") || ++*inserts != 2)
+                return;
+            try {
+                db.exec(u"SET SESSION innodb_lock_wait_timeout = 1; "
+                        u"INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas) "
+                        u"VALUES ('9000', '2025-02-01', 'a másik gépről', '2', 800, '')"_s);
+            } catch (const std::exception &e) {
+                *waited = QString::fromUtf8(e.what());
+            }
+        };
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
+        Data().ZCon1->beforeStatement = nullptr;
+        QVERIFY2(waited->contains(u"Lock wait timeout"_s), qPrintable(*waited));
+        QCOMPARE(
+            db.rows(u"SELECT kKod, kNkod, kFt, kFeladas FROM kifiz WHERE kNkod = '2' ORDER BY kKodNum"_s),
+            QStringList{u"1041|2|7000|x"_s});
     }
 
     // Two copies storing a payment at once: the other copy takes the voucher number between this

@@ -13,6 +13,7 @@
 #include "support/uidriver.h"
 #include "support/windowtest.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -278,17 +279,21 @@ private slots:
         QStringList shown;
         for (const payout::Line &l : w.lines())
             shown << l.name + "|" + l.accountShown() + "|" + QString::number(l.forint);
-        // By name; Dénes (overpaid) and Fekete (0,40 Ft) are not there.
-        QCOMPARE(shown,
-                 (QStringList{"Bakos Ferenc|postai utalvány|1000",
-                              "Csonka Irén|hibás számlaszám: 11773016-11111019|800",
-                              "Erdős Éva|AT61 1904 3002 3457 3201|247", "Kiss Anna|11773016-11111018|1235"}));
+        // By name; Dénes (overpaid) and Fekete (0,40 Ft) are not there. A forint transfer abroad
+        // needs the bank's BIC, which the register does not keep: Erdős cannot be paid so.
+        QCOMPARE(
+            shown,
+            (QStringList{"Bakos Ferenc|postai utalvány|1000",
+                         "Csonka Irén|hibás számlaszám: 11773016-11111019|800",
+                         "Erdős Éva|külföldi számla, BIC nélkül nem utalható: AT61 1904 3002 3457 3201|247",
+                         "Kiss Anna|11773016-11111018|1235"}));
         QCOMPARE(w.payoutTicks(), std::vector<bool>(4, true));
-        QCOMPARE(totalsText(w), QString("Átutalás: 2 fő, 1\u00a0482 Ft Postai utalvány: 1 fő, 1\u00a0000 Ft "
-                                        "Hibás számlaszám: 1 fő, 800 Ft — nem kerül a fájlba"));
-        w.setTicked(3, false); // Kiss
+        QCOMPARE(totalsText(w), QString("Átutalás: 1 fő, 1\u00a0235 Ft Postai utalvány: 1 fő, 1\u00a0000 Ft "
+                                        "Hibás számlaszám: 2 fő, 1\u00a0047 Ft — nem kerül a fájlba"));
+        w.setTicked(2, false); // Erdős
         w.setTicked(1, false); // Csonka
-        QCOMPARE(totalsText(w), QString("Átutalás: 1 fő, 247 Ft Postai utalvány: 1 fő, 1\u00a0000 Ft"));
+        QCOMPARE(totalsText(w),
+                 QString("Átutalás: 1 fő, 1\u00a0235 Ft Postai utalvány: 1 fő, 1\u00a0000 Ft"));
         w.Button3->click();
         QCOMPARE(totalsText(w), QString("Átutalás: 0 fő, 0 Ft Postai utalvány: 0 fő, 0 Ft"));
         w.Button8->click();
@@ -316,23 +321,27 @@ private slots:
         QStringList txs;
         for (const auto &t : p.txs)
             txs << t.name + "|" + t.iban + "|" + t.amount + "|" + t.text;
-        // Csonka (wrong account) and Bakos (postal order) are not in it.
-        QCOMPARE(txs, (QStringList{"Erdős Éva|AT611904300234573201|247|Bérleti díj 2026 I. félév",
-                                   "Kiss Anna|HU42117730161111101800000000|1235|Bérleti díj 2026 I. félév"}));
-        QCOMPARE(p.ctrlSum, QString("1482"));
+        // Csonka (wrong account), Erdős (abroad, no BIC) and Bakos (postal order) are not in it.
+        QCOMPARE(txs, (QStringList{"Kiss Anna|HU42117730161111101800000000|1235|Bérleti díj 2026 I. félév"}));
+        QCOMPARE(p.ctrlSum, QString("1235"));
         QCOMPARE(p.debtorIban, kTenantIban);
         QCOMPARE(p.debtorName, QString("Homokhát & Társa Kft."));
         QCOMPARE(p.execution, QDate::currentDate().toString(Qt::ISODate));
         QCOMPARE(QString::fromUtf8(readFile(csvPath)),
-                 QString("Erdős Éva;AT611904300234573201;247;Bérleti díj 2026 I. félév\r\n"
-                         "Kiss Anna;11773016-11111018;1235;Bérleti díj 2026 I. félév\r\n"));
+                 QString("Kiss Anna;11773016-11111018;1235;Bérleti díj 2026 I. félév\r\n"));
         QCOMPARE(QFile::permissions(xmlPath) & 0x0077, QFileDevice::Permissions());
         QCOMPARE(f.driver.boxes.size(), 1);
         QVERIFY2(
-            f.driver.lastText().startsWith("Az átutalási fájl elkészült: 2 tétel, összesen 1\u00a0482 Ft."),
+            f.driver.lastText().startsWith("Az átutalási fájl elkészült: 1 tétel, összesen 1\u00a0235 Ft."),
             qPrintable(f.driver.lastText()));
         QVERIFY(f.driver.lastText().contains(
-            "1 megjelölt tulajdonos hibás számlaszám miatt nem került a fájlba."));
+            "2 megjelölt tulajdonos hibás számlaszám miatt nem került a fájlba."));
+        // The batch is recorded as it left: Kiss and 1235 Ft, made, not booked; nothing is paid yet.
+        QCOMPARE(f.db.rows("SELECT qFajta, qDb, qFt, qAllapot FROM koteg"),
+                 QStringList{"atutalas|1|1235|keszult"});
+        QCOMPARE(f.db.rows("SELECT rNkod, rFt, rKkod FROM kotegsor"), QStringList{"1|1235|NULL"});
+        QCOMPARE(f.db.scalar("SELECT count(*) FROM kifiz"), QString("1"));
+        QCOMPARE(w.ComboBox1->count(), 1);
 
         // An existing file is not replaced unless the user says so.
         QFile::remove(csvPath);
@@ -340,24 +349,41 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("régi");
         old.close();
+        // Made again, the same money would go out twice: the clerk is warned, naming the batch.
         f.driver.clear();
         f.driver.saveNames = {xmlPath};
-        f.driver.answers = {false};
+        f.driver.answers = {true, false}; // make it again; but keep the old file
         QTest::mouseClick(w.Button5, Qt::LeftButton);
-        QCOMPARE(f.driver.boxes.size(), 1);
+        QCOMPARE(f.driver.boxes.size(), 2);
         QCOMPARE(f.driver.boxes[0].kind, ui::BoxKind::Question);
+        QVERIFY2(
+            f.driver.boxes[0].text.contains("már szerepelnek egy elkészült, de még nem rögzített kötegben") &&
+                f.driver.boxes[0].text.contains(" — átutalás, 1 tétel, 1\u00a0235 Ft ("),
+            qPrintable(f.driver.boxes[0].text));
+        QCOMPARE(f.driver.boxes[1].kind, ui::BoxKind::Question); // the existing file
         QCOMPARE(readFile(xmlPath), QByteArray("régi"));
         QVERIFY(!QFile::exists(csvPath));
+        QCOMPARE(f.db.scalar("SELECT count(*) FROM koteg"),
+                 QString("1")); // nothing written, nothing recorded
+        f.driver.clear();
+        f.driver.answers = {false}; // not again
+        const qsizetype offered = f.driver.proposals.size();
+        QTest::mouseClick(w.Button5, Qt::LeftButton);
+        QCOMPARE(f.driver.boxes.size(), 1);
+        QCOMPARE(f.driver.proposals.size(), offered); // no file dialog
         f.driver.saveNames = {xmlPath};
-        f.driver.answers = {true};
-        w.setTicked(2, false); // Erdős
+        f.driver.answers = {true, true};
         QTest::mouseClick(w.Button5, Qt::LeftButton);
         QCOMPARE(parse(readFile(xmlPath)).nbOfTxs, QString("1"));
+        QCOMPARE(schemaErrors(xmlPath), QString());
         QVERIFY(QFile::exists(csvPath));
-        // Cancelling the dialog writes nothing and says nothing.
+        QCOMPARE(f.db.scalar("SELECT count(*) FROM koteg"), QString("2"));
+        // Cancelling the dialog writes nothing and says nothing but the warning.
         f.driver.clear();
+        f.driver.answers = {true};
         QTest::mouseClick(w.Button5, Qt::LeftButton);
-        QVERIFY(f.driver.boxes.isEmpty());
+        QCOMPARE(f.driver.boxes.size(), 1);
+        QCOMPARE(f.db.scalar("SELECT count(*) FROM koteg"), QString("2"));
     }
 
     // What keeps the file from being made: no valid paying account, a past date, no text, nobody
@@ -449,12 +475,12 @@ private slots:
         const QStringList &t = transfer[0], &p = postal[0];
         QVERIFY(t.contains("Átutalási lista"));
         QVERIFY(t.contains("Terhelendő számla: 10405114-49512870-00000000"));
-        QVERIFY(t.contains("Erdős Éva") && t.contains("Kiss Anna"));
-        QVERIFY(t.contains("AT61 1904 3002 3457 3201") && t.contains("11773016-11111018"));
+        QVERIFY(!t.contains("Erdős Éva") && t.contains("Kiss Anna"));
+        QVERIFY(t.contains("11773016-11111018"));
         QVERIFY(t.contains("IBAN: HU42117730161111101800000000"));
-        QVERIFY(t.contains("1\u00a0235") && t.contains("247"));
-        QVERIFY(t.contains("Összesen: 2 átutalás"));
-        QVERIFY(t.contains("1\u00a0482 Ft"));
+        QVERIFY(t.contains("1\u00a0235"));
+        QVERIFY(t.contains("Összesen: 1 átutalás"));
+        QVERIFY(t.contains("1\u00a0235 Ft"));
         QVERIFY(!t.contains("Csonka Irén") && !t.contains("Bakos Ferenc"));
         QVERIFY(p.contains("Postai utalvány lista"));
         QVERIFY(p.contains("Bakos Ferenc") && p.contains("6114") && p.contains("Bugac") &&

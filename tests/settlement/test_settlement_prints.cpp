@@ -146,10 +146,13 @@ private slots:
                                  "2000 Szentendre, Fő u. 1"})
             QVERIFY2(onPage(kiss, QString::fromUtf8(part)), part);
         QVERIFY(!onPage(kiss, "termény") && !onPage(kiss, "789"));
-        // Antal: the negative group posting is not listed; his payment total is the positive one.
+        // Antal: a certificate states what he received net, the correction listed: 900 − 300.
         QVERIFY(onPage(antal, "termény"));
-        QVERIFY(!onPage(antal, "visszafizetés"));
-        QVERIFY(onPage(antal, "900,00 Ft"));
+        QVERIFY(onPage(antal, "visszafizetés"));
+        QVERIFY(onPage(antal, "-300,00"));
+        QVERIFY(onPage(antal, "Kifizetve összesen (2 bizonylat):"));
+        QVERIFY(onPage(antal, "600,00 Ft"));
+        QVERIFY(!onPage(antal, "900,00 Ft"));
         QVERIFY(onPage(antal, "4,00 AK"));
         // Bakos: two parcels, no payment: no payment line, the total is empty.
         QVERIFY(onPage(bakos, "0123/4") && onPage(bakos, "789"));

@@ -116,17 +116,21 @@ private slots:
         }
         QCOMPARE(db.rows("SELECT kKod, kNkod, kFt, kMenny, kMe, kEar, kDatum, kMegnev, kFeladas FROM kifiz "
                          "WHERE kFeladas = 'x' ORDER BY kKod"),
+                 // What the cashier pays, as the payment register rounds it: 7 → 5, 1100,55 → 1100.
                  (QStringList{"1042|1|12345|0||0|2025-11-30|Átutalás 2025|x",
-                              "1043|2|7|0||0|2025-11-30|Átutalás 2025|x",
+                              "1043|2|5|0||0|2025-11-30|Átutalás 2025|x",
                               "1044|3|-500|0||0|2025-11-30|Átutalás 2025|x",
-                              "1045|6|1100.55|0||0|2025-11-30|Átutalás 2025|x"}));
-        // Opened again: every posted owner is at 0 and no longer ticked.
+                              "1045|6|1100|0||0|2025-11-30|Átutalás 2025|x"}));
+        // Opened again: the posted owners are at what the rounding left on their account, which
+        // rounds to nothing, so nobody is ticked.
         driver.clear();
         TForm21 again;
         QVERIFY(wt::showActive(again));
         QCOMPARE(lineTicks(again), QList<bool>(6, false));
+        const char *left[] = {"Fizetendö = 0 Ft",   "Fizetendö = 2 Ft", "Fizetendö = 0 Ft", "", "",
+                              "Fizetendö = 0,55 Ft"};
         for (int line : {0, 1, 2, 5})
-            QVERIFY2(again.CheckListBox1->item(line)->text().contains("Fizetendö = 0 Ft"),
+            QVERIFY2(again.CheckListBox1->item(line)->text().contains(QString::fromUtf8(left[line])),
                      qPrintable(again.CheckListBox1->item(line)->text()));
     }
 
