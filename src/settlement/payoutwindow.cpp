@@ -105,7 +105,9 @@ public:
                 return QColor(0x50, 0x50, 0x50);
         }
         if (role == Qt::ToolTipRole && i.column() == 3 && l.way == payout::Way::BadAccount)
-            return u"A számlaszám nem helyes: nem kerül átutalási fájlba. Javítsa a tulajdonos adatainál."_s;
+            return l.problem.isEmpty()
+                       ? u"A számlaszám nem helyes: nem kerül átutalási fájlba. Javítsa a tulajdonos adatainál."_s
+                       : l.problem + u"; nem kerül átutalási fájlba."_s;
         return {};
     }
     bool setData(const QModelIndex &i, const QVariant &value, int role) override
@@ -279,10 +281,10 @@ void TForm31::showTotals()
                        .arg(t.postal)
                        .arg(forint(t.postalSum).toHtmlEscaped());
     if (t.bad > 0)
-        text +=
-            u" &nbsp;&nbsp;&nbsp; <span style=\"color:#b00000\">Hibás számlaszám: %1 fő, %2 — nem kerül a "
-            u"fájlba</span>"_s.arg(t.bad)
-                .arg(forint(t.badSum).toHtmlEscaped());
+        text += u" &nbsp;&nbsp;&nbsp; <span style=\"color:#b00000\">Nem utalható (hibás vagy külföldi "
+                u"számla): %1 fő, %2 — nem kerül a "
+                u"fájlba</span>"_s.arg(t.bad)
+                    .arg(forint(t.badSum).toHtmlEscaped());
     Label3->setText(text);
 }
 
@@ -413,7 +415,8 @@ void TForm31::Button5Click()
                        .arg(forint(b.controlSum()), QDir::toNativeSeparators(xmlPath),
                             QDir::toNativeSeparators(csvPath));
     if (t.bad > 0)
-        done += u"\n\n%1 megjelölt tulajdonos hibás számlaszám miatt nem került a fájlba."_s.arg(t.bad);
+        done += u"\n\n%1 megjelölt tulajdonos a számlaszáma miatt nem utalható, nem került a fájlba."_s.arg(
+            t.bad);
     done += u"\n\nA köteg azonosítója: %1. Ha a bank befogadta, válassza ki az ablak alján, és nyomja meg a "
             u"„Teljesült” gombot: a program ekkor rögzíti a kifizetéseket."_s.arg(b.id);
     ui::message(done);

@@ -313,6 +313,51 @@ private slots:
         QCOMPARE(Data().ZQ20->rowCount(), 0);
     }
 
+    // Two copies making a contract at once: the other copy's window holds the next code (its
+    // items are already stored under it), so this window takes the one after and deletes none
+    // of the other copy's items.
+    void anotherCopyMakingAContractKeepsItsCodeAndItsItems()
+    {
+        TestDb db(true);
+        db.exec(kRegister);
+        db.exec("INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES ('90', '10058', '1', '1', "
+                "3, 0.3)");
+        db.data();
+        QCOMPARE(db.scalar(QString("SELECT GET_LOCK('%1.haszn.10058', 0)").arg(db.name())), QString("1"));
+        UiDriver driver;
+        auto w = openNew();
+        QVERIFY(w);
+        QCOMPARE(w->box("Edit7")->text(), QString("10059"));
+        QCOMPARE(db.scalar("SELECT count(*) FROM alresz WHERE aHkod = '10058'"), QString("1"));
+        // This window's code is held while it is open: the other copy, opening now, skips it too.
+        QCOMPARE(db.scalar(QString("SELECT IS_FREE_LOCK('%1.haszn.10059')").arg(db.name())), QString("0"));
+        w.reset();
+        QCOMPARE(db.scalar(QString("SELECT IS_FREE_LOCK('%1.haszn.10059')").arg(db.name())), QString("1"));
+    }
+
+    // Items that lease more of a parcel than it has are warned of, and stored all the same.
+    void anItemLeasingMoreThanItsParcelHasIsWarnedOf()
+    {
+        TestDb db(true);
+        db.exec(kRegister);
+        db.exec("UPDATE tabla SET tAK = 40 WHERE tKod = '1'"); // 30 AK of it are leased already
+        db.data();
+        UiDriver driver;
+        auto w = openNew();
+        QVERIFY(w);
+        addItem(driver, *w, "1", "1", "10", "1");
+        QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.texts().join('|'))); // 40 of 40
+        addItem(driver, *w, "1", "1", "2,5", "1");
+        QCOMPARE(driver.boxes.size(), 1);
+        QCOMPARE(driver.boxes[0].kind, ui::BoxKind::Confirm);
+        QCOMPARE(
+            driver.lastText(),
+            QString("A(z) 0123/4 hrsz. tábla 40,00 AK, a rá kötött alrészletek ezzel együtt 42,50 AK-t "
+                    "bérelnek: 2,50 AK-val többet, mint a tábla egésze. A bérleti díj a bérelt AK után jár; "
+                    "ellenőrizze a szerződést. Az alrészlet így is tárolódik."));
+        QCOMPARE(db.scalar("SELECT count(*) FROM alresz WHERE aHkod = '10058'"), QString("2"));
+    }
+
     void aCodeTakenMeanwhileRefusesTheHeaderAndKeepsTheItemsApart()
     {
         // The header is stored under the code its items carry; when another contract took that

@@ -12,6 +12,7 @@
 #include "owners/owners.h"
 #include "payments/payments.h"
 #include "settlement/groupposting.h"
+#include "settlement/paymentregister.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
 #include "support/windowtest.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -317,6 +319,77 @@ private slots:
             QVERIFY(workTable(db) != built);
         }
         QCOMPARE(lockFree(db), u"1"_s);
+    }
+
+    // The payment register opened while the server was away acts on nothing: it rebuilt no work
+    // table, so "Nyomtat" is off with the reason shown, and "Frissít" rebuilds once the server is
+    // back. Before this, it printed the table as it was before a group posting: every owner still
+    // to pay, in cash.
+    void aRegisterOpenedWithoutTheServerPrintsNothingUntilRefreshed()
+    {
+        TestDb db(true);
+        db.exec(QString::fromUtf8(kOwed));
+        db.data().reopenTableViews();
+        QVERIFY(wt::copyTemplate(u"jegyzek.frf"_s));
+        UiDriver driver;
+        {
+            TForm21 posting;
+            QVERIFY(wt::showActive(posting));
+            QTest::mouseClick(posting.Button6, Qt::LeftButton);
+        }
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM kifiz WHERE kFeladas = 'x'"_s), u"4"_s);
+        killServer();
+        driver.clear();
+        Connection::newUserAction();
+        TForm22 w;
+        QVERIFY(wt::showActive(w));
+        wt::shot(w, u"TForm22-server-away"_s);
+        toldInHungarian(driver, u"register opened"_s);
+        QVERIFY(!w.rebuilt());
+        QVERIFY(!w.Button1->isEnabled());
+        QVERIFY(w.failureLabel->isVisible());
+        QVERIFY(w.refreshButton->isVisible());
+        QVERIFY2(w.failureLabel->text().contains(u"az adatbázis-kiszolgáló nem érhető el"_s),
+                 qPrintable(w.failureLabel->text()));
+        restart(db);
+        // Pressed anyway (the button is off): nothing is printed.
+        driver.clear();
+        w.Button1Click();
+        QVERIFY(driver.modalClasses().isEmpty());
+        // "Frissít": the table is this opening's own now, and nobody is left to pay.
+        QTest::mouseClick(w.refreshButton, Qt::LeftButton);
+        QVERIFY(w.rebuilt());
+        QVERIFY(w.Button1->isEnabled());
+        QVERIFY(!w.failureLabel->isVisible());
+        const QStringList texts = wt::printedTexts(driver, w.Button1);
+        for (const char *name : {"Antal József", "Bakos Ferenc", "Csonka Irén", "Dénes Dávid"})
+            QVERIFY2(!wt::printed(texts, QString::fromUtf8(name)), name);
+    }
+
+    // A window whose lock went with a server that restarted acts on nothing: another copy may have
+    // rebuilt the table meanwhile.
+    void aWindowWhoseLockWentWithTheServerActsOnNothing()
+    {
+        TestDb db(true);
+        db.exec(QString::fromUtf8(kOwed));
+        db.data().reopenTableViews();
+        QVERIFY(wt::copyTemplate(u"jegyzek.frf"_s));
+        UiDriver driver;
+        TForm22 w;
+        QVERIFY(wt::showActive(w));
+        QVERIFY(w.rebuilt());
+        killServer();
+        restart(db);
+        driver.clear();
+        Connection::newUserAction();
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QVERIFY(driver.modalClasses().isEmpty());
+        QVERIFY(!w.Button1->isEnabled());
+        QVERIFY(w.refreshButton->isVisible());
+        QVERIFY2(w.failureLabel->text().contains(u"zárolása"_s), qPrintable(w.failureLabel->text()));
+        QTest::mouseClick(w.refreshButton, Qt::LeftButton);
+        QVERIFY(w.rebuilt());
+        QCOMPARE(lockFree(db), u"0"_s);
     }
 
     // Another copy stores a payment while this copy posts a group, before this copy reaches that

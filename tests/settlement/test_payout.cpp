@@ -7,6 +7,7 @@
 #include "app/registry.h"
 #include "datamodule/tdata.h"
 #include "foundation/globals.h"
+#include "settlement/groupposting.h"
 #include "settlement/payout.h"
 #include "settlement/payoutwindow.h"
 #include "support/testdb.h"
@@ -288,8 +289,10 @@ private slots:
                          "Erdős Éva|külföldi számla, BIC nélkül nem utalható: AT61 1904 3002 3457 3201|247",
                          "Kiss Anna|11773016-11111018|1235"}));
         QCOMPARE(w.payoutTicks(), std::vector<bool>(4, true));
-        QCOMPARE(totalsText(w), QString("Átutalás: 1 fő, 1\u00a0235 Ft Postai utalvány: 1 fő, 1\u00a0000 Ft "
-                                        "Hibás számlaszám: 2 fő, 1\u00a0047 Ft — nem kerül a fájlba"));
+        QCOMPARE(
+            totalsText(w),
+            QString("Átutalás: 1 fő, 1\u00a0235 Ft Postai utalvány: 1 fő, 1\u00a0000 Ft "
+                    "Nem utalható (hibás vagy külföldi számla): 2 fő, 1\u00a0047 Ft — nem kerül a fájlba"));
         w.setTicked(2, false); // Erdős
         w.setTicked(1, false); // Csonka
         QCOMPARE(totalsText(w),
@@ -335,7 +338,7 @@ private slots:
             f.driver.lastText().startsWith("Az átutalási fájl elkészült: 1 tétel, összesen 1\u00a0235 Ft."),
             qPrintable(f.driver.lastText()));
         QVERIFY(f.driver.lastText().contains(
-            "2 megjelölt tulajdonos hibás számlaszám miatt nem került a fájlba."));
+            "2 megjelölt tulajdonos a számlaszáma miatt nem utalható, nem került a fájlba."));
         // The batch is recorded as it left: Kiss and 1235 Ft, made, not booked; nothing is paid yet.
         QCOMPARE(f.db.rows("SELECT qFajta, qDb, qFt, qAllapot FROM koteg"),
                  QStringList{"atutalas|1|1235|keszult"});
@@ -430,6 +433,168 @@ private slots:
         QCOMPARE(f.driver.boxes.size(), 1);
         QVERIFY2(f.driver.lastText().startsWith(message), qPrintable(f.driver.lastText()));
         QVERIFY(f.driver.proposals.isEmpty()); // no file dialog
+    }
+
+    // What the bank would refuse is refused here, every fault named, and no file is made.
+    void aBatchTheBankWouldRefuseIsNotMade_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("remittance");
+        QTest::addColumn<QStringList>("faults");
+        QTest::newRow("the tenant's name never given")
+            << "UPDATE berlo SET BNeve = 'BÉRLŐ NEVE (a create --tenant-name adja meg)'"
+            << "Díj 2026"
+            << QStringList{"A bérlő (a fizető) neve nincs megadva: írja be a bérlő adatai közé."};
+        QTest::newRow("the tenant without a name")
+            << "UPDATE berlo SET BNeve = '  '"
+            << "Díj 2026" << QStringList{"A bérlő (a fizető) neve nincs megadva"};
+        QTest::newRow("an owner without a name, another with a letter banks lack")
+            << "UPDATE tulaj SET nNev = '' WHERE nKod = '1'; INSERT INTO tulaj (nKod, nNev, nSzla) VALUES "
+               "('7', 'Schäfer Jürgen', '11773016-11111018'); INSERT INTO haszn (hKod, hSzam, hNkod) VALUES "
+               "('7', 'G-7', '7'); INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES "
+               "('7', '7', '1', '1', 1, 0.1)"
+            << "Díj 2026"
+            << QStringList{"A(z) 1 kódú tulajdonos neve üres.",
+                           "Schäfer Jürgen (kód: 7): a(z) „ä” karaktert a bankok nem fogadják el."};
+        QTest::newRow("a remittance with a euro sign")
+            << ""
+            << "Díj 2026 €" << QStringList{"A közlemény: a(z) „€” karaktert a bankok nem fogadják el."};
+    }
+    void aBatchTheBankWouldRefuseIsNotMade()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, remittance);
+        QFETCH(QStringList, faults);
+        Fixture f;
+        if (!sql.isEmpty())
+            f.db.exec(sql);
+        f.db.data().reopenTableViews();
+        TForm31 w;
+        QVERIFY(wt::showActive(w));
+        w.Edit2->setText(remittance);
+        QTemporaryDir dir;
+        f.driver.saveNames = {dir.filePath("kotegfajl")};
+        QTest::mouseClick(w.Button5, Qt::LeftButton);
+        QCOMPARE(f.driver.boxes.size(), 1);
+        const QString text = f.driver.lastText();
+        QVERIFY2(text.startsWith("Az átutalási fájl nem készült el, mert a bank nem fogadná be:"),
+                 qPrintable(text));
+        for (const QString &fault : faults)
+            QVERIFY2(text.contains(fault), qPrintable(text));
+        QVERIFY(f.driver.proposals.isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("kotegfajl.xml")));
+        QCOMPARE(f.db.scalar("SELECT count(*) FROM koteg"), QString("0"));
+    }
+
+    // The payout books its own payments: exactly the owners and amounts of the batch the bank
+    // accepted, with the batch's identifier and day, marked so that the group posting's revocation
+    // takes them back; the window then shows what is still to pay.
+    void aConfirmedBatchIsBookedExactlyAndRevocationTakesItBack()
+    {
+        Fixture f;
+        TForm31 w;
+        QVERIFY(wt::showActive(w));
+        QTemporaryDir dir;
+        const QString day = QDate::currentDate().addDays(3).toString("yyyy.MM.dd");
+        w.Edit3->setText(day);
+        f.driver.saveNames = {dir.filePath("koteg")};
+        QTest::mouseClick(w.Button5, Qt::LeftButton);
+        QCOMPARE(schemaErrors(dir.filePath("koteg.xml")), QString());
+        const QString id = f.db.scalar("SELECT qAzon FROM koteg");
+        QVERIFY(id.startsWith("ZELV-"));
+        QCOMPARE(parse(readFile(dir.filePath("koteg.xml"))).msgId, id);
+        QCOMPARE(w.ComboBox1->count(), 1);
+        QVERIFY(w.ComboBox1->itemText(0).startsWith(id + " — átutalás, 1 tétel, 1\u00a0235 Ft ("));
+        wt::shot(w, "TForm31-batch-made");
+
+        f.driver.clear();
+        f.driver.answers = {true};
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
+        QCOMPARE(f.driver.boxes.size(), 2);
+        QCOMPARE(f.driver.lastText(), QString("Rögzítve: 1 kifizetés, összesen 1\u00a0235 Ft (%1).").arg(id));
+        QCOMPARE(f.db.rows("SELECT kNkod, kFt, kMegnev, kDatum, kFeladas FROM kifiz WHERE kFeladas = 'x'"),
+                 QStringList{QString("1|1235|Átutalás %1|%2|x")
+                                 .arg(id, QDate::fromString(day, "yyyy.MM.dd").toString(Qt::ISODate))});
+        QCOMPARE(f.db.scalar("SELECT qAllapot FROM koteg"), QString("rogzitve"));
+        QCOMPARE(f.db.scalar("SELECT rKkod FROM kotegsor"),
+                 f.db.scalar("SELECT kKod FROM kifiz WHERE kFeladas = 'x'"));
+        // Read again: Kiss is paid (0,50 Ft over, which stays on her account), the batch is gone
+        // from the list of those to confirm.
+        QVERIFY(w.rebuilt());
+        QStringList names;
+        for (const payout::Line &l : w.lines())
+            names << l.name;
+        QCOMPARE(names, (QStringList{"Bakos Ferenc", "Csonka Irén", "Erdős Éva"}));
+        QCOMPARE(w.ComboBox1->count(), 0);
+        QVERIFY(!w.Button6->isEnabled());
+        wt::shot(w, "TForm31-batch-booked");
+
+        // The group posting's revocation takes the booking back; the batch waits for its booking again.
+        f.driver.clear();
+        {
+            w.close();
+        }
+        TForm21 posting;
+        QVERIFY(wt::showActive(posting));
+        QTest::mouseClick(posting.Button3, Qt::LeftButton);
+        QCOMPARE(f.db.scalar("SELECT count(*) FROM kifiz WHERE kFeladas = 'x'"), QString("0"));
+        QCOMPARE(f.db.scalar("SELECT qAllapot FROM koteg"), QString("keszult"));
+        QCOMPARE(f.db.rows("SELECT rKkod FROM kotegsor"), QStringList{"NULL"});
+    }
+
+    // A batch that did not go out is cancelled: it books nothing and warns no more.
+    void aBatchThatDidNotGoOutIsCancelled()
+    {
+        Fixture f;
+        TForm31 w;
+        QVERIFY(wt::showActive(w));
+        QTemporaryDir dir;
+        f.driver.saveNames = {dir.filePath("koteg")};
+        QTest::mouseClick(w.Button5, Qt::LeftButton);
+        f.driver.clear();
+        f.driver.answers = {true};
+        QTest::mouseClick(w.Button7, Qt::LeftButton);
+        QCOMPARE(f.db.scalar("SELECT qAllapot FROM koteg"), QString("torolve"));
+        QCOMPARE(w.ComboBox1->count(), 0);
+        QCOMPARE(f.db.scalar("SELECT count(*) FROM kifiz"), QString("1"));
+        // Made again: no warning (the only question is the existing file's).
+        f.driver.clear();
+        f.driver.saveNames = {dir.filePath("koteg")};
+        f.driver.answers = {true, true};
+        QTest::mouseClick(w.Button5, Qt::LeftButton);
+        QCOMPARE(f.driver.boxes.size(), 3); // the two existing files, and done
+        QVERIFY(f.driver.boxes[0].text.startsWith("A fájl már létezik"));
+        QVERIFY(f.driver.boxes[1].text.startsWith("A fájl már létezik"));
+        QCOMPARE(f.db.scalar("SELECT count(*) FROM koteg WHERE qAllapot = 'keszult'"), QString("1"));
+    }
+
+    // The postal orders leave as their printed list: it is recorded as their batch, and booked as
+    // such when they went out.
+    void postalOrdersAreTheBatchOfTheirList()
+    {
+        Fixture f;
+        QVERIFY(wt::copyTemplate("atutalas.frf"));
+        QVERIFY(wt::copyTemplate("utalvany.frf"));
+        TForm31 w;
+        QVERIFY(wt::showActive(w));
+        f.driver.onModal([](QDialog &) {});
+        f.driver.onModal([](QDialog &) {});
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(f.db.rows("SELECT qFajta, qDb, qFt FROM koteg"), QStringList{"postai|1|1000"});
+        QCOMPARE(f.db.rows("SELECT rNkod, rFt FROM kotegsor"), QStringList{"2|1000"});
+        // Printed again: a copy of the list, unless the clerk says it is a new batch.
+        f.driver.clear();
+        f.driver.onModal([](QDialog &) {});
+        f.driver.onModal([](QDialog &) {});
+        f.driver.answers = {false};
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(f.driver.boxes.size(), 1);
+        QCOMPARE(f.db.scalar("SELECT count(*) FROM koteg"), QString("1"));
+        f.driver.clear();
+        f.driver.answers = {true};
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
+        QCOMPARE(f.db.rows("SELECT kNkod, kFt, LEFT(kMegnev, 22), kFeladas FROM kifiz WHERE kFeladas = 'x'"),
+                 QStringList{"2|1000|Postai utalvány POSTA-|x"});
     }
 
     void tenantAccountIsStoredLikeAnOwners()

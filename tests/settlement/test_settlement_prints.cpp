@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -250,6 +251,37 @@ private slots:
             QVERIFY2(onPage(bakos, QString::fromUtf8(part)), part);
         QVERIFY(!onPage(bakos, "15,50 AK"));
         QVERIFY(!onPage(bakos, "0456/7"));
+    }
+
+    // A parcel under a contract and its renewal is listed with both contracts, and a parcel whose
+    // location row is missing shows its code instead of dropping out of the sheet while its AK
+    // stays in the total.
+    void landUseSheetListsEveryContractOfAParcelAndParcelsWithoutTheirCodeRows()
+    {
+        TestDb db(true);
+        db.exec(kRegister);
+        db.exec(
+            "INSERT INTO haszn (hKod, hSzam, hNkod, hTol, hIg) VALUES "
+            "('5', 'K-2026/9', '1', '2030-10-01', '2040-09-30');"
+            "INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES ('7', '5', '1', '1', 2, 0.2);"
+            "INSERT INTO tabla (tKod, tHrsz, tMkod, tAK, tHA, tUkod, tVkod, tFkod) VALUES "
+            "('9', '0999/9', '1', 5, 1, '1', '1', '77');"
+            "INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES ('8', '1', '9', '1', 1, 0.1);");
+        db.data().reopenTableViews();
+        QVERIFY(wt::copyTemplate("foldhasznalat.frf"));
+        UiDriver driver;
+        TForm30 w;
+        QVERIFY(wt::showActive(w));
+        tick(w, {"Kiss Anna"});
+        const std::vector<QStringList> pages = printPages(driver, w.Button1);
+        QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.texts().join('\n')));
+        QCOMPARE(pages.size(), size_t(1));
+        const QStringList &kiss = pages[0];
+        for (const char *part : {"K-2020/1", "K-2026/9", "2030.10.01", "0999/9", "77", "18,50 AK"})
+            QVERIFY2(onPage(kiss, QString::fromUtf8(part)), part);
+        // The parcel 0123/4 among the parcels once for each of its two contracts, and among the
+        // items once for each item.
+        QCOMPARE(std::count(kiss.begin(), kiss.end(), QString("0123/4")), qsizetype(4));
     }
 
     void menuItemsOpenTheWindows()

@@ -134,6 +134,74 @@ private slots:
                      qPrintable(again.CheckListBox1->item(line)->text()));
     }
 
+    // Balances are money to the fillér, whatever the floating-point noise of AK × fee (1,13 × 100
+    // is 112,999…); an owner is ticked only when the cash payout gives them something, and what is
+    // posted is what the payment register pays (to 5 forint), the rest staying on their account.
+    void balancesAreMoneyToTheFillerOnBothSidesOfZero_data()
+    {
+        QTest::addColumn<QString>("items"); // AK values at 100 Ft/AK
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("due"); // as the check list shows it
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("posted"); // after "Feladás" with the owner ticked by hand
+        QTest::newRow("1,13 AK paid 113") << "1.13"
+                                          << "113"
+                                          << "Fizetendö = 0 Ft" << false << "";
+        QTest::newRow("0,1 + 0,2 AK paid 30") << "0.1,0.2"
+                                              << "30"
+                                              << "Fizetendö = 0 Ft" << false << "";
+        QTest::newRow("a fillér above zero") << "1.13"
+                                             << "112.99"
+                                             << "Fizetendö = 0,01 Ft" << false << "";
+        QTest::newRow("a fillér below zero") << "1.13"
+                                             << "113.01"
+                                             << "Fizetendö = -0,01 Ft" << false << "";
+        QTest::newRow("2,99 Ft rounds to nothing") << "1.13"
+                                                   << "110.01"
+                                                   << "Fizetendö = 2,99 Ft" << false << "";
+        QTest::newRow("3 Ft rounds to 5") << "1.13"
+                                          << "110"
+                                          << "Fizetendö = 3 Ft" << true << "5";
+        QTest::newRow("1102,99 Ft") << "11.2999"
+                                    << "27"
+                                    << "Fizetendö = 1102,99 Ft" << true << "1100";
+        QTest::newRow("overpaid, ticked by hand") << "1"
+                                                  << "600"
+                                                  << "Fizetendö = -500 Ft" << false << "-500";
+    }
+    void balancesAreMoneyToTheFillerOnBothSidesOfZero()
+    {
+        QFETCH(QString, items);
+        QFETCH(QString, paid);
+        QFETCH(QString, due);
+        QFETCH(bool, ticked);
+        QFETCH(QString, posted);
+        TestDb db(true);
+        QString sql = "UPDATE muvag SET mDij = 100 WHERE mKod = '1';"
+                      "INSERT INTO tulaj (nKod, nNev) VALUES ('1', 'Antal József');"
+                      "INSERT INTO haszn (hKod, hSzam, hNkod) VALUES ('1', 'A', '1');";
+        int code = 0;
+        for (const QString &ak : items.split(','))
+            sql += QString("INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES ('%1', '1', '1', "
+                           "'1', %2, 1);")
+                       .arg(++code)
+                       .arg(ak);
+        sql += QString("INSERT INTO kifiz (kKod, kNkod, kFt, kFeladas) VALUES ('1', '1', %1, '');").arg(paid);
+        db.exec(sql);
+        db.data();
+        UiDriver driver;
+        TForm21 w;
+        QVERIFY(wt::showActive(w));
+        QCOMPARE(w.CheckListBox1->count(), 1);
+        QVERIFY2(w.CheckListBox1->item(0)->text().contains(due + " "),
+                 qPrintable(w.CheckListBox1->item(0)->text()));
+        QCOMPARE(lineTicks(w), QList<bool>{ticked});
+        w.CheckListBox1->item(0)->setCheckState(Qt::Checked);
+        w.Button6->click();
+        QCOMPARE(db.rows("SELECT kFt FROM kifiz WHERE kFeladas = 'x'"),
+                 posted.isEmpty() ? QStringList() : QStringList{posted});
+    }
+
     void nothingTickedPostsNothingAndSaysItIsDone()
     {
         TestDb db(true);
