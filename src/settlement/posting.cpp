@@ -10,17 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace settlement {
 
-qint64 dueNow(TData &d, const QString &owner)
+qint64 dueNow(TData &d, const QString &owner, double rent)
 {
     Query *q = d.ZQ91;
-    // The rent of the owner's items, as the work table's rebuild joins them.
-    q->setSql({u"SELECT SUM(aAK * mDij) AS rent "_s, u"  FROM alresz "_s,
-               u"  JOIN haszn ON haszn.hKod = alresz.aHkod "_s,
-               u"  JOIN muvag ON muvag.mKod = alresz.aMkod "_s,
-               u"  JOIN tulaj ON tulaj.nKod = haszn.hNkod "_s, u"  WHERE haszn.hNkod = :p1 "_s});
-    q->setText(u"p1"_s, owner);
-    q->open();
-    const double rent = q->fieldNumber(u"rent"_s);
     // A locking read: another copy's payment for this owner waits until this transaction ends.
     q->setSql(
         {u"SELECT SUM(kFt) AS paid "_s, u"  FROM kifiz "_s, u"  WHERE kNkod = :p1 "_s, u"  FOR UPDATE "_s});
@@ -46,10 +38,11 @@ Posting postGroup(TData &d, Query &owners, const std::vector<bool> &ticked, cons
         for (int attempt = 0;; ++attempt) {
             try {
                 Transaction payment(*d.ZCon1);
-                // What the owner is due now, not when the list was read: another copy may have paid
+                // What the owner is due now, not when the list was read: the rent of the work table
+                // (what the register shows) less every payment now; another copy may have paid
                 // them meanwhile. Its payment for this owner waits for this one, and this one for
                 // it, through the lock on the owner's payments.
-                const qint64 amount = roundFillerToFive(dueNow(d, owner));
+                const qint64 amount = roundFillerToFive(dueNow(d, owner, owners.fieldNumber(u"sum_Dij"_s)));
                 if (amount == 0)
                     break; // nothing to pay in cash: the few forint stay on the owner's account
                 stmt->setSql(

@@ -19,10 +19,10 @@ struct Posting
     bool connectionLost = false; // the run stopped there; the owners after it were not posted
 };
 
-// What `owner` is due now, in fillér: the rent of their items less every payment, read from the
-// register itself (not the work table). Inside a transaction it locks the owner's payments until
+// What `owner` is due now, in fillér: `rent` (the work table's, as the register shows it) less
+// every payment the register holds now. Inside a transaction it locks the owner's payments until
 // the transaction ends, so that no other copy books a payment for them in between.
-qint64 dueNow(TData &data, const QString &owner);
+qint64 dueNow(TData &data, const QString &owner, double rent);
 
 // Books, to each ticked owner of `owners` (the group posting's balance query as its check list
 // shows it; `ticked[i]` belongs to row i), the cash amount due now as the payment register rounds
