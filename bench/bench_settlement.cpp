@@ -18,6 +18,7 @@
 #include "settlement/paymentregister.h"
 #include "support/uidriver.h"
 
+#include <QDate>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
@@ -121,7 +122,7 @@ void count(int repeat)
     for (int i = 0; i < repeat; ++i) {
         QElapsedTimer t;
         t.start();
-        settlement::prepareRegisterPrint();
+        settlement::prepareRegisterPrint(QDate::currentDate().year());
         ms.add(t.nsecsElapsed() / 1e6);
     }
     std::printf("register print data     %8.1f ms for %d owners: %.2f µs per owner\n", ms.median(), owners,
@@ -131,7 +132,7 @@ void count(int repeat)
 // Every owner's certificate (or land-use sheet): ticked all, their rows read as the print reads
 // them, then laid out and written to PDF (what "Nyomtat" does before the preview); set against the
 // raw fetch of every detail row the print read (its statements replayed).
-void prints(const char *cls, const char *what, const char *templ, void (*prepare)(TData &))
+void prints(const char *cls, const char *what, const char *templ, void (*prepare)(TData &, int))
 {
     UiDriver driver;
     std::unique_ptr<QDialog> w;
@@ -147,7 +148,7 @@ void prints(const char *cls, const char *what, const char *templ, void (*prepare
     }
     QList<QByteArray> reads;
     d.ZCon1->beforeStatement = [&reads](const QByteArray &s) { reads.append(s); };
-    prepare(d);
+    prepare(d, QDate::currentDate().year());
     d.ZCon1->beforeStatement = nullptr;
     d.frNyomtat.load(QString::fromLatin1(templ));
     QElapsedTimer t;

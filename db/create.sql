@@ -1,4 +1,4 @@
--- Zelvana database set-up: the database, its eleven tables and the program's account.
+-- Zelvana database set-up: the database, its tables and the program's account.
 -- Run by `script/db create` (and by the test harness, which puts another database name
 -- in place of the back-quoted `zelv2010`). It is safe to run again: nothing is dropped.
 
@@ -254,10 +254,65 @@ ALTER TABLE kifiz ADD COLUMN IF NOT EXISTS kKodNum BIGINT UNSIGNED
     AS (IF(TRIM(kKod) REGEXP '^[0-9]{1,18}$', CAST(TRIM(kKod) AS UNSIGNED), NULL)) VIRTUAL INVISIBLE,
     ADD INDEX IF NOT EXISTS ix_kKodNum (kKodNum);
 
+-- ---- lease years (schema version 2) ------------------------------------------------------------
+
+-- The schema's version: what the program's statements rely on. `zelvana-db create` brings an older
+-- database up to it (db/upgrade-2.sql); the program refuses a database newer than itself. Version
+-- 1, the one-year register, had no such table.
+CREATE TABLE IF NOT EXISTS verzio (
+    vSema INT NOT NULL PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+
+-- A cultivation branch's fee per AK by year; muvag.mDij keeps the latest year's.
+CREATE TABLE IF NOT EXISTS dij (
+    IDd  INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    dMkod VARCHAR(5) NOT NULL,
+    dEv  SMALLINT NOT NULL,
+    dDij DOUBLE NOT NULL DEFAULT 0,
+    UNIQUE KEY ux_dMkod_dEv (dMkod, dEv)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+
+-- The settlement year a payment counts for; one stored without a year counts for the year of its
+-- date (kEvSzamit, invisible and indexed).
+ALTER TABLE kifiz ADD COLUMN IF NOT EXISTS kEv SMALLINT NULL AFTER kDatum,
+    ADD COLUMN IF NOT EXISTS kEvSzamit SMALLINT AS (COALESCE(kEv, YEAR(kDatum))) VIRTUAL INVISIBLE,
+    ADD INDEX IF NOT EXISTS ix_kNkod_kEv (kNkod, kEvSzamit),
+    ADD INDEX IF NOT EXISTS ix_kEvSzamit (kEvSzamit, kFeladas);
+
+-- The register's first settled year (years before it count nothing) and the reference day of a
+-- lease year (month-day: the last day of the economic year that ends in the calendar year).
+ALTER TABLE berlo ADD COLUMN IF NOT EXISTS bElsoEv SMALLINT NULL,
+    ADD COLUMN IF NOT EXISTS bFordulo CHAR(5) NOT NULL DEFAULT '10-15';
+
+-- Closed years, and the rent of each of their items as it was when the year was closed: a closed
+-- year's rent is read from here, not computed again.
+CREATE TABLE IF NOT EXISTS lezart (
+    lEv  SMALLINT NOT NULL PRIMARY KEY,
+    lIdo DATETIME NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+
+CREATE TABLE IF NOT EXISTS evber (
+    IDe   BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    eEv   SMALLINT    NOT NULL,
+    eAkod VARCHAR(8)  NULL,
+    eHkod VARCHAR(5)  NULL,
+    eTkod VARCHAR(8)  NULL,
+    eMkod VARCHAR(5)  NULL,
+    eNkod VARCHAR(5)  NOT NULL,
+    eAK   DOUBLE      NULL,
+    eDij  DOUBLE      NULL,
+    eBer  DOUBLE      NULL,
+    KEY ix_eEv_eNkod (eEv, eNkod)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+
+-- The settlement year of a payout batch.
+ALTER TABLE koteg ADD COLUMN IF NOT EXISTS qEv SMALLINT NULL AFTER qFajta;
+
 -- The program's account: no password, row rights on the database, FILE for the export.
 CREATE USER IF NOT EXISTS 'zelv2010'@'localhost';
 CREATE USER IF NOT EXISTS 'zelv2010'@'127.0.0.1';
-GRANT SELECT, INSERT, UPDATE, DELETE ON `zelv2010`.* TO 'zelv2010'@'localhost';
-GRANT SELECT, INSERT, UPDATE, DELETE ON `zelv2010`.* TO 'zelv2010'@'127.0.0.1';
+-- Temporary tables: a settlement window's figures of its year are its own connection's.
+GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON `zelv2010`.* TO 'zelv2010'@'localhost';
+GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON `zelv2010`.* TO 'zelv2010'@'127.0.0.1';
 GRANT FILE ON *.* TO 'zelv2010'@'localhost';
 GRANT FILE ON *.* TO 'zelv2010'@'127.0.0.1';

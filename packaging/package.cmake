@@ -18,7 +18,7 @@ install(TARGETS zelvana RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR})
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/zelvana DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/script/db DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME zelvana-db)
 install(FILES ${CMAKE_SOURCE_DIR}/db/create.sql ${CMAKE_SOURCE_DIR}/db/seed.sql
-    ${CMAKE_SOURCE_DIR}/db/demo.sql ${CMAKE_SOURCE_DIR}/db/server.cnf
+    ${CMAKE_SOURCE_DIR}/db/demo.sql ${CMAKE_SOURCE_DIR}/db/upgrade-2.sql ${CMAKE_SOURCE_DIR}/db/server.cnf
     DESTINATION ${ZELVANA_SHARE}/db)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/templates/ DESTINATION ${ZELVANA_SHARE}/templates
     FILES_MATCHING PATTERN "*.frf")

@@ -88,6 +88,27 @@ void TForm1::FormCreate()
         setData(data);
         // 3. Closing and opening the table views proves that every table exists.
         data->reopenTableViews();
+        // The statements rely on the schema of this version: an older database is brought up to
+        // it by `zelvana-db create` (the launcher runs it at every start), a newer one is not
+        // this program's to change.
+        if (const int version = data->schemaVersion(); version != kSchemaVersion) {
+            setData(nullptr);
+            delete data;
+            ui::confirm(
+                version < kSchemaVersion
+                    ? QStringLiteral("Az adatbázis a program egy régebbi változatához készült, és még nem "
+                                     "lett átalakítva. Futtassa a „zelvana-db create” parancsot (a "
+                                     "program indítója ezt magától megteszi), majd indítsa újra a "
+                                     "programot.")
+                    : QStringLiteral("Az adatbázis a program egy újabb változatához készült (sémaváltozat: "
+                                     "%1; ez a program a(z) %2. változatig ismeri). A program nem "
+                                     "változtat rajta: telepítse a program újabb változatát.")
+                          .arg(version)
+                          .arg(kSchemaVersion));
+            started = false;
+            QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+            return;
+        }
         started = true;
     } catch (const std::exception &) {
         if (hasData()) {

@@ -169,6 +169,19 @@ void TData::reopenTableViews()
         v->open();
 }
 
+int TData::schemaVersion()
+{
+    Query q(ZCon1, QStringLiteral("schemaVersion"));
+    q.setSql({QStringLiteral("SELECT COUNT(*) AS db FROM information_schema.tables "
+                             "WHERE table_schema = DATABASE() AND table_name = 'verzio'")});
+    q.open();
+    if (q.fieldInt(QStringLiteral("db")) == 0)
+        return 1;
+    q.setSql({QStringLiteral("SELECT COALESCE(MAX(vSema), 1) AS v FROM verzio")});
+    q.open();
+    return int(q.fieldInt(QStringLiteral("v")));
+}
+
 Query *TData::query(const QString &name) const
 {
     return queries.value(name.toLower(), nullptr);

@@ -16,6 +16,10 @@
 #include <functional>
 #include <memory>
 
+// The version of the database schema this program's statements rely on (db/create.sql and
+// db/upgrade-*.sql).
+inline constexpr int kSchemaVersion = 2;
+
 class TData : public QObject, public report::DataContext
 {
     Q_OBJECT
@@ -53,6 +57,8 @@ public:
     QList<Query *> tableViews() const;
     // Closes and then opens the eleven table views; throws when a table is missing.
     void reopenTableViews();
+    // The database's schema version: 1 (the one-year register) when it has no verzio table.
+    int schemaVersion();
 
     Query *query(const QString &name) const; // any query or table view by name, case-insensitive
 

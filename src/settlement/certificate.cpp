@@ -8,10 +8,9 @@
 using namespace Qt::StringLiterals;
 
 TForm24::TForm24(QWidget *parent)
-    : OwnerPrintWindow(
-          u"Igazolás a földbérleti díj kifizetésről"_s, u"igazolas.frf"_s, settlement::Variant::Full,
-          {settlement::balanceLineWithAddress(), u"  FROM munk         "_s, u"  GROUP BY xnNev, xNKod   "_s},
-          settlement::prepareCertificatePrint, parent)
+    : OwnerPrintWindow(u"Igazolás a földbérleti díj kifizetésről"_s, u"igazolas.frf"_s,
+                       settlement::yearLinesWithAddress(u"xnNev, xNKod"_s),
+                       settlement::prepareCertificatePrint, parent)
 {
     setObjectName(u"Form24"_s);
     Label1 = forms::label(this, u"Label1"_s,

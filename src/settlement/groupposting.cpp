@@ -45,6 +45,7 @@ TForm21::TForm21(QWidget *parent)
     big.setPointSizeF(big.pointSizeF() * 1.4);
     Label6->setFont(big);
     outer->addWidget(Label6);
+    outer->addLayout(yearRow());
 
     auto *boxes = new QGridLayout;
     Label1 = label(this, u"Label1"_s, u"Bizonylat dátuma:"_s);
@@ -112,10 +113,9 @@ void TForm21::FormShow()
         Edit2->setText(u"Bérleti dij (csoportos feladás)"_s);
     }
     CheckListBox1->clear();
-    if (!rebuild(settlement::Variant::Full))
+    if (!rebuild())
         return;
-    d.ZQ22->setSql({settlement::balanceLine(), u"  FROM munk         "_s, u"  GROUP BY xNKod   "_s,
-                    u"  ORDER BY xnNev   "_s});
+    d.ZQ22->setSql(settlement::yearLines(u"xnNev"_s));
     d.ZQ22->open();
     // Ticked: the owners who are paid something in cash, the amount the payment register gives
     // them (a balance of a few forint rounds to nothing and stays on their account).
@@ -148,9 +148,9 @@ void TForm21::Button6Click()
         Edit2->setFocus();
         return;
     }
-    const settlement::Posting done = settlement::postGroup(d, *d.ZQ22, ticks(), *date, Edit2->text(), [] {
-        ui::message(u"Hiba: Csoportos újban, INSERT-append a kifiz-ben "_s);
-    });
+    const settlement::Posting done =
+        settlement::postGroup(d, *d.ZQ22, ticks(), year(), *date, Edit2->text(),
+                              [] { ui::message(u"Hiba: Csoportos újban, INSERT-append a kifiz-ben "_s); });
     if (done.connectionLost) {
         // Each owner is posted in a transaction of its own: those before are posted whole, this
         // one not (the message of the loss said so), the rest are left for another run.
@@ -167,7 +167,15 @@ void TForm21::Button6Click()
 
 void TForm21::Button3Click()
 {
-    if (!settlement::revokeGroupPosting(Data()))
+    // Only the year's group postings go: those of other years are the farm's history.
+    const int count = settlement::groupPostings(Data(), year());
+    if (!ui::ask(
+            u"A(z) %1. év %2 csoportosan feladott kifizetését vonja vissza. Folytatja?"_s.arg(year()).arg(
+                count))) {
+        Label5->setText(kMarked);
+        return;
+    }
+    if (!settlement::revokeGroupPosting(Data(), year()))
         ui::message(u"Hiba: feladás visszavonásakor a  kifiz DELETE -beb ! "_s);
     ui::message(u"A csoportos feladás VISSZAVONÁSA befejeződött "_s);
     accept();

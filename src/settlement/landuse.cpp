@@ -7,8 +7,9 @@ using namespace Qt::StringLiterals;
 
 TForm30::TForm30(QWidget *parent)
     : OwnerPrintWindow(
-          u"Földhasználati bejelentési adatlap "_s, u"foldhasznalat.frf"_s, settlement::Variant::ItemsOnly,
-          {u"SELECT  * "_s, u"  FROM munk         "_s, u"  GROUP BY xhNkod   "_s, u"  ORDER BY xnNev   "_s},
+          u"Földhasználati bejelentési adatlap "_s, u"foldhasznalat.frf"_s,
+          // The owners who lease out land in the year.
+          {u"SELECT  * "_s, u"  FROM evmunk       "_s, u"  WHERE xDb > 0 "_s, u"  ORDER BY xnNev   "_s},
           settlement::prepareLandUsePrint, parent)
 {
     setObjectName(u"Form30"_s);

@@ -18,16 +18,16 @@ using forms::button;
 using forms::label;
 
 OwnerPrintWindow::OwnerPrintWindow(const QString &caption, const QString &templateName,
-                                   settlement::Variant variant, QStringList ownerLines,
-                                   std::function<void(TData &)> preparePrint, QWidget *parent)
+                                   QStringList ownerLines,
+                                   std::function<void(TData &, int year)> preparePrint, QWidget *parent)
     : SettlementWindow(parent)
     , templ(templateName)
-    , variant(variant)
     , ownerLines(std::move(ownerLines))
     , prepare(std::move(preparePrint))
 {
     setWindowTitle(caption);
     body = new QVBoxLayout(this);
+    body->addLayout(yearRow());
     Label5 = label(this, u"Label5"_s, u"A megjelöltek kerülnek  nyomtatásra."_s);
     QFont bold = Label5->font();
     bold.setBold(true);
@@ -52,7 +52,7 @@ void OwnerPrintWindow::FormShow()
     TData &d = Data();
     d.ZQ110->close();
     CheckListBox1->clear();
-    if (!rebuild(variant))
+    if (!rebuild())
         return;
     d.ZQ110->setSql(ownerLines);
     d.ZQ110->open();
@@ -70,7 +70,7 @@ void OwnerPrintWindow::Button1Click()
         ui::message(message);
         return;
     }
-    prepare(d);
+    prepare(d, year());
     printTemplate(templ, QPageLayout::Portrait);
     accept();
 }

@@ -24,14 +24,13 @@ public:
     void Button1Click();
 
 protected:
-    OwnerPrintWindow(const QString &caption, const QString &templateName, settlement::Variant variant,
-                     QStringList ownerLines, std::function<void(TData &)> preparePrint, QWidget *parent);
+    OwnerPrintWindow(const QString &caption, const QString &templateName, QStringList ownerLines,
+                     std::function<void(TData &, int year)> preparePrint, QWidget *parent);
     void FormShow() override;
     QVBoxLayout *body = nullptr;
 
 private:
     QString templ;
-    settlement::Variant variant;
     QStringList ownerLines;
-    std::function<void(TData &)> prepare;
+    std::function<void(TData &, int year)> prepare;
 };

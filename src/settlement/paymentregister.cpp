@@ -78,6 +78,7 @@ TForm22::TForm22(QWidget *parent)
     Label3->setPalette(red);
     for (QLabel *l : {Label1, Label2, Label3})
         outer->addWidget(l);
+    outer->addLayout(yearRow());
     d.DS110->setColumns({});
     DBGrid1 = new DbGrid(d.DS110, u"DBGrid1"_s, this);
     DBGrid1->setItemDelegate(new RegisterDelegate(DBGrid1));
@@ -105,10 +106,9 @@ void TForm22::FormShow()
     // The grid shows nothing of a work table that a failed rebuild left as it was.
     d.ZQ110->close();
     Label3->clear();
-    if (!rebuild(settlement::Variant::Full))
+    if (!rebuild())
         return;
-    d.ZQ110->setSql(
-        {settlement::balanceLineWithAddress(), u"  FROM munk         "_s, u"  GROUP BY xNKod   "_s});
+    d.ZQ110->setSql(settlement::yearLinesWithAddress(u"xNKod"_s));
     d.ZQ110->open();
     int overpaid = 0;
     for (d.ZQ110->first(); !d.ZQ110->eof(); d.ZQ110->next())
@@ -123,6 +123,6 @@ void TForm22::Button1Click()
     // Never the register of a table that is not this opening's own.
     if (!mayAct())
         return;
-    settlement::prepareRegisterPrint();
+    settlement::prepareRegisterPrint(year());
     printTemplate(u"jegyzek.frf"_s, QPageLayout::Landscape);
 }

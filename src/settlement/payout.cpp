@@ -42,8 +42,7 @@ qint64 wholeForint(double balance)
 QList<Line> lines(TData &d)
 {
     Query *q = d.ZQ115;
-    q->setSql({u"SELECT b.*, tulaj.nSzla "_s, u"  FROM ( "_s + settlement::balanceLineWithAddress(),
-               u"         FROM munk  GROUP BY xNKod ) AS b "_s,
+    q->setSql({u"SELECT b.*, tulaj.nSzla "_s, u"  FROM evmunk AS b "_s,
                u"  LEFT JOIN tulaj ON tulaj.nKod = b.xNKod "_s, u"  ORDER BY b.xnNev, b.xNKod "_s});
     q->open();
     QList<Line> out;
@@ -290,6 +289,7 @@ RecordedBatch batchOf(const Query &q)
     RecordedBatch b;
     b.id = q.fieldText(u"qAzon"_s);
     b.kind = q.fieldText(u"qFajta"_s) == QLatin1String("postai") ? BatchKind::Postal : BatchKind::Transfer;
+    b.year = int(q.fieldInt(u"qEv"_s));
     b.made = QDateTime::fromString(q.fieldText(u"qIdo"_s), u"yyyy-MM-dd HH:mm:ss"_s);
     b.day = q.fieldDate(u"qNap"_s);
     b.file = q.fieldText(u"qFajl"_s);
@@ -299,8 +299,9 @@ RecordedBatch batchOf(const Query &q)
     return b;
 }
 
-const QString kBatchColumns = u"SELECT qAzon, qFajta, DATE_FORMAT(qKeszult, '%Y-%m-%d %H:%i:%s') AS qIdo, "
-                              u"qNap, qFajl, qDb, qFt, qAllapot FROM koteg "_s;
+const QString kBatchColumns =
+    u"SELECT qAzon, qFajta, qEv, DATE_FORMAT(qKeszult, '%Y-%m-%d %H:%i:%s') AS qIdo, "
+    u"qNap, qFajl, qDb, qFt, qAllapot FROM koteg "_s;
 
 } // namespace
 
@@ -328,8 +329,9 @@ QString freeBatchId(TData &d, const QString &id)
 void recordBatch(TData &d, const RecordedBatch &b, const QList<Line> &lines)
 {
     Query *q = d.ZQ115;
-    q->setSql({u"INSERT INTO koteg (qAzon, qFajta, qKeszult, qNap, qFajl, qDb, qFt, qAllapot) "_s,
-               u"  VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, 'keszult') "_s});
+    q->setSql({u"INSERT INTO koteg (qAzon, qFajta, qEv, qKeszult, qNap, qFajl, qDb, qFt, qAllapot) "_s,
+               u"  VALUES (:p1, :p2, :p8, :p3, :p4, :p5, :p6, :p7, 'keszult') "_s});
+    q->setNumber(u"p8"_s, b.year);
     q->setText(u"p1"_s, b.id);
     q->setText(u"p2"_s, kindName(b.kind));
     q->setText(u"p3"_s, b.made.toString(u"yyyy-MM-dd HH:mm:ss"_s));
@@ -419,13 +421,15 @@ Booking bookBatch(TData &d, const QString &id)
     for (const Row &r : rows) {
         const QString number = QString::number(voucher++);
         stmt->setSql(
-            {u"INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, kFeladas ) "_s,
-             u"   VALUES          (  :p1,   :p2,     :p3,      0,  '',    0, :p4,    :p5,      'x' ) "_s});
+            {u"INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, kFeladas, kEv ) "_s,
+             u"   VALUES          (  :p1,   :p2,     :p3,      0,  '',    0, :p4,    :p5,      'x', :p6 ) "_s});
         stmt->setText(u"p1"_s, number);
         stmt->setText(u"p2"_s, r.owner);
         stmt->setText(u"p3"_s, text);
         stmt->setNumber(u"p4"_s, r.forint);
         stmt->setDate(u"p5"_s, b.day.isValid() ? b.day : b.made.date());
+        // For the year the batch paid.
+        stmt->setNumber(u"p6"_s, b.year > 0 ? b.year : (b.day.isValid() ? b.day : b.made.date()).year());
         stmt->execSql();
         stmt->setSql({u"UPDATE kotegsor SET rKkod = :p1 WHERE IDr = :p2 "_s});
         stmt->setText(u"p1"_s, number);

@@ -92,6 +92,7 @@ struct RecordedBatch
 {
     QString id; // the file's message id, or "POSTA-…" for postal orders
     BatchKind kind = BatchKind::Transfer;
+    int year = 0; // the settlement year it pays
     QDateTime made;
     QDate day; // the day the bank pays, or the orders go out
     QString file;

@@ -140,6 +140,7 @@ TForm31::TForm31(QWidget *parent)
     Label2->setWordWrap(true);
     outer->addWidget(Label1);
     outer->addWidget(Label2);
+    outer->addLayout(yearRow());
 
     auto *form = new QFormLayout;
     auto *accountRow = new QHBoxLayout;
@@ -158,7 +159,7 @@ TForm31::TForm31(QWidget *parent)
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(u"Edit2"_s);
     Edit2->setMaxLength(140);
-    Edit2->setText(u"Földbérleti díj %1"_s.arg(QDate::currentDate().year()));
+    Edit2->setText(u"Földbérleti díj %1"_s.arg(year()));
     Edit2->setToolTip(u"Az átutalások közleménye"_s);
     Label5 = label(this, u"Label5"_s, u"Közlemény:"_s);
     Label5->setBuddy(Edit2);
@@ -259,7 +260,7 @@ void TForm31::FormShow()
     Edit1->setText(payout::tenantAccount(d));
     model->reset({});
     showBatches();
-    if (!rebuild(settlement::Variant::Full))
+    if (!rebuild())
         return;
     model->reset(payout::lines(d));
 }
@@ -401,8 +402,9 @@ void TForm31::Button5Click()
     b.id = payout::freeBatchId(d, b.messageId());
     {
         Transaction record(*d.ZCon1);
-        payout::RecordedBatch r{b.id,    payout::BatchKind::Transfer, b.created,      b.executionDate,
-                                xmlPath, int(b.lines.size()),         b.controlSum(), u"keszult"_s};
+        payout::RecordedBatch r{
+            b.id,    payout::BatchKind::Transfer, year(),         b.created,   b.executionDate,
+            xmlPath, int(b.lines.size()),         b.controlSum(), u"keszult"_s};
         payout::recordBatch(d, r, b.lines);
         if (!writeFile(xmlPath, payout::pain001(b)) || !writeFile(csvPath, payout::csv(b)))
             return;
@@ -468,7 +470,7 @@ void TForm31::Button1Click()
             const QDateTime now = QDateTime::currentDateTime();
             const QString id = payout::freeBatchId(d, u"POSTA-"_s + now.toString(u"yyyyMMdd-HHmmss"_s));
             payout::recordBatch(d,
-                                {id, payout::BatchKind::Postal, now, now.date(), QString(),
+                                {id, payout::BatchKind::Postal, year(), now, now.date(), QString(),
                                  int(orders.size()), postalSum, u"keszult"_s},
                                 orders);
             showBatches();

@@ -22,7 +22,9 @@ struct Posting
 // What `owner` is due now, in fillér: `rent` (the work table's, as the register shows it) less
 // every payment the register holds now. Inside a transaction it locks the owner's payments until
 // the transaction ends, so that no other copy books a payment for them in between.
-qint64 dueNow(TData &data, const QString &owner, double rent);
+// `rent` is the rent of the years from `from` to `year` (the work table's); the payments are those
+// of the same years.
+qint64 dueNow(TData &data, const QString &owner, double rent, int from, int year);
 
 // Books, to each ticked owner of `owners` (the group posting's balance query as its check list
 // shows it; `ticked[i]` belongs to row i), the cash amount due now as the payment register rounds
@@ -31,11 +33,15 @@ qint64 dueNow(TData &data, const QString &owner, double rent);
 // program may store a payment meanwhile: an owner whose number it took is posted once more under
 // the next free number. Any other failure of an owner calls `ownerFailed` and goes on with the
 // next owner. A lost connection stops the run: the owners before it are posted whole, this one not.
-Posting postGroup(TData &data, Query &owners, const std::vector<bool> &ticked, const QDate &date,
+// The payments count for `year`.
+Posting postGroup(TData &data, Query &owners, const std::vector<bool> &ticked, int year, const QDate &date,
                   const QString &text, const std::function<void()> &ownerFailed);
 
-// Deletes every group-posted payment, in one transaction; false when the delete failed (nothing
-// was deleted then). A START or a ROLLBACK that fails throws.
-bool revokeGroupPosting(TData &data);
+// The group-posted payments of `year`.
+int groupPostings(TData &data, int year);
+// Deletes the group-posted payments of `year` (those of other years are the farm's history), in
+// one transaction; false when the delete failed (nothing was deleted then). A START or a ROLLBACK
+// that fails throws.
+bool revokeGroupPosting(TData &data, int year);
 
 } // namespace settlement

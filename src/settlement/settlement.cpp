@@ -5,6 +5,7 @@
 #include "foundation/formats.h"
 #include "foundation/globals.h"
 #include "foundation/transaction.h"
+#include "settlement/year.h"
 
 #include <cmath>
 #include <memory>
@@ -72,95 +73,25 @@ QString countLine(int index, qint32 count)
     return QStringLiteral("%1 Ft =   %2 db").arg(kDenominations[size_t(index)], 5).arg(count);
 }
 
-namespace {
-
-// The rebuild's steps, each with the message the window shows when it fails.
-struct Step
+QStringList yearLines(const QString &order)
 {
-    QStringList lines;
-    QString failure; // empty: the standard error text ("SQL Error: ...")
-};
-
-const QStringList &itemRows()
-{
-    static const QStringList lines{
-        QStringLiteral("INSERT INTO munk (xaKod, xaHkod, xaTkod, xaMkod, xaAK, xaHA, "),
-        QStringLiteral("                  xhKod, xhSzam, xhNkod, xhTol, xhIg,        "),
-        QStringLiteral("                  xmKod, xmMuvag, xmMino, xmDij,             "),
-        QStringLiteral("                  xnKod, xnNev, xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, "
-                       "xnAdoazon )           "),
-        QStringLiteral("       SELECT aKod, aHkod, aTkod, aMkod, aAK, aHA,"),
-        QStringLiteral("              hKod, hSzam, hNkod, hTol, hIg,      "),
-        QStringLiteral("              mKod, mMuvag, mMino, mDij,          "),
-        QStringLiteral("              nKod, nNev, nSzido, nAnyja, nIrszam, nHely, nUtca, nAdoazon "),
-        QStringLiteral("       FROM alresz   "),
-        QStringLiteral("       JOIN haszn ON haszn.hKod = alresz.aHkod   "),
-        QStringLiteral("       JOIN muvag ON muvag.mKod = alresz.aMkod   "),
-        QStringLiteral("       JOIN tulaj ON tulaj.nKod = haszn.hNkod    ")};
+    QStringList lines{
+        QStringLiteral("SELECT xNKod, xnNev, sum_AK, sum_Dij, sum_kifiz, hatralek, sum_fizetni, berMult "),
+        QStringLiteral("  FROM evmunk ")};
+    if (!order.isEmpty())
+        lines << QStringLiteral("  ORDER BY %1 ").arg(order);
     return lines;
 }
 
-const QStringList &paymentRows()
+QStringList yearLinesWithAddress(const QString &order)
 {
-    static const QStringList lines{
-        QStringLiteral(
-            "INSERT INTO munk (xkKod, xkNkod, xkMegnev, xkMenny, xkMe, xkEar, xkFt, xkDatum,           "),
-        QStringLiteral(
-            "                  xnKod,  xnNev,  xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon ) "),
-        QStringLiteral(
-            "       SELECT      kKod,  kNkod,  kMegnev,  kMenny,  kMe,  kEar,  kFt,  kDatum,           "),
-        QStringLiteral(
-            "                   nKod,   nNev,  nSzido,   nAnyja,  nIrszam,  nHely,  nUtca,  nAdoazon   "),
-        QStringLiteral("       FROM kifiz   "),
-        QStringLiteral("       JOIN tulaj ON tulaj.nKod = kifiz.kNkod    ")};
+    QStringList lines{
+        QStringLiteral("SELECT xNKod, xnNev, sum_AK, sum_Dij, sum_kifiz, hatralek, sum_fizetni, "
+                       "xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon "),
+        QStringLiteral("  FROM evmunk ")};
+    if (!order.isEmpty())
+        lines << QStringLiteral("  ORDER BY %1 ").arg(order);
     return lines;
-}
-
-} // namespace
-
-Rebuild rebuildWorkTable(TData &data, Variant variant)
-{
-    Query &q = *data.ZQ111;
-    std::vector<Step> steps{
-        {{QStringLiteral("DELETE FROM munk      ")}, QStringLiteral("Hiba: egyenleg DELETE törlésekor")},
-        {itemRows(), QStringLiteral("Hiba: alresz INSERT-append a munk-ba ")}};
-    if (variant == Variant::Full) {
-        steps.push_back({paymentRows(), QStringLiteral("Hiba: kifiz, INSERT-append a munk-ba ")});
-        // An owner without payments has paid 0, not NULL.
-        steps.push_back({{QStringLiteral("UPDATE munk        "), QStringLiteral("   SET xkFt = 0        "),
-                          QStringLiteral("   WHERE  xkFt IS NULL ")},
-                         QString()});
-    }
-    try {
-        // A step that fails rolls the whole rebuild back as the guard goes.
-        Transaction rebuild(*data.ZCon1);
-        for (const Step &step : steps) {
-            try {
-                q.execSql(step.lines);
-            } catch (const std::exception &e) {
-                return {false, step.failure.isEmpty() ? QString::fromUtf8(e.what()) : step.failure};
-            }
-        }
-        rebuild.commit();
-    } catch (const std::exception &e) {
-        return {false, QString::fromUtf8(e.what())};
-    }
-    return {};
-}
-
-QString balanceLine()
-{
-    return QStringLiteral(
-        "SELECT xNKod, xnNev, SUM(xaAK) AS sum_AK, SUM(xaAK * xmDij) AS sum_Dij, SUM(xkFt) AS "
-        "sum_kifiz , ROUND(SUM(xaAK * xmDij) - SUM(xkFt),2) AS sum_fizetni ");
-}
-
-QString balanceLineWithAddress()
-{
-    return QStringLiteral(
-        "SELECT xNKod, xnNev, SUM(xaAK) AS sum_AK, SUM(xaAK * xmDij) AS sum_Dij, SUM(xkFt) AS "
-        "sum_kifiz , ROUND(SUM(xaAK * xmDij) - SUM(xkFt),2) AS sum_fizetni, xnSzido, xnAnyja, "
-        "xnIrszam, xnHely, xnUtca, xnAdoazon ");
 }
 
 bool markSelectedOwners(TData &data, Query &owners, const std::vector<bool> &ticked, QString *message)
@@ -186,7 +117,7 @@ bool markSelectedOwners(TData &data, Query &owners, const std::vector<bool> &tic
             QStringList params;
             for (int i = 0; i < chunk.size(); ++i)
                 params << QStringLiteral(":c%1").arg(i);
-            q.setSql({QStringLiteral("UPDATE munk          "), QStringLiteral(" SET   xjel    = \"x\" "),
+            q.setSql({QStringLiteral("UPDATE evmunk        "), QStringLiteral(" SET   xjel    = \"x\" "),
                       QStringLiteral(" WHERE xnKod   IN (%1) ").arg(params.join(QStringLiteral(", ")))});
             for (int i = 0; i < chunk.size(); ++i)
                 q.setText(QStringLiteral("c%1").arg(i), chunk[i]);
@@ -194,7 +125,7 @@ bool markSelectedOwners(TData &data, Query &owners, const std::vector<bool> &tic
         }
         failure = deleteFailed;
         q.execSql(
-            {QStringLiteral("DELETE FROM munk         "), QStringLiteral("       WHERE xjel <> \"x\"  ")});
+            {QStringLiteral("DELETE FROM evmunk       "), QStringLiteral("       WHERE xjel <> \"x\"  ")});
         keep.commit();
     } catch (const std::exception &) {
         if (message)
@@ -204,17 +135,19 @@ bool markSelectedOwners(TData &data, Query &owners, const std::vector<bool> &tic
     return true;
 }
 
-void prepareRegisterPrint()
+void prepareRegisterPrint(int year)
 {
     TData &d = Data();
+    d.variables.set(QStringLiteral("v_ev"), double(year));
     // The grand total: every owner's sums together (overpayments netted).
     d.ZQ112->setSql(
-        {balanceLine(), QStringLiteral("    FROM munk              "), QStringLiteral("    GROUP BY xjel ")});
+        {QStringLiteral("SELECT SUM(sum_AK) AS sum_AK, SUM(sum_Dij) AS sum_Dij, SUM(sum_kifiz) AS sum_kifiz, "
+                        "SUM(hatralek) AS hatralek, ROUND(SUM(sum_fizetni), 2) AS sum_fizetni "),
+         QStringLiteral("  FROM evmunk ")});
     d.ZQ112->open();
     // The notes and coins of each owner's amount, rounded to 5 forint from the fillér.
     setModuleCounts({});
-    d.ZQ110->setSql(
-        {balanceLine(), QStringLiteral("  FROM munk         "), QStringLiteral("  GROUP BY xNKod   ")});
+    d.ZQ110->setSql(yearLines(QString()));
     d.ZQ110->open();
     qint64 cash = 0;
     for (d.ZQ110->first(); !d.ZQ110->eof(); d.ZQ110->next()) {
@@ -228,8 +161,7 @@ void prepareRegisterPrint()
         d.variables.set(QStringLiteral("v_p%1").arg(kDenominations[i]), countLine(int(i), counts[i]));
     d.variables.set(QStringLiteral("v_keszpenz"), double(cash));
     // The register rows by name; owners with nothing to pay are left out as the print walks them.
-    d.ZQ110->setSql({balanceLineWithAddress(), QStringLiteral("  FROM munk         "),
-                     QStringLiteral("  GROUP BY xNKod   "), QStringLiteral("  ORDER BY xnNev   ")});
+    d.ZQ110->setSql(yearLinesWithAddress(QStringLiteral("xnNev")));
     d.ZQ110->open();
     d.ZQ110->first();
     auto skip = [] {
@@ -297,36 +229,46 @@ struct LandUseRows
 
 } // namespace
 
-void prepareCertificatePrint(TData &d)
+void prepareCertificatePrint(TData &d, int year)
 {
-    d.ZQ110->setSql({QStringLiteral("SELECT * "), QStringLiteral("  FROM munk         "),
-                     QStringLiteral("  GROUP BY xNKod   "), QStringLiteral("  ORDER BY xnNev, xNKod   ")});
+    const Years years = readYears(d);
+    d.variables.set(QStringLiteral("v_ev"), double(year));
+    d.ZQ110->setSql(yearLinesWithAddress(QStringLiteral("xnNev, xNKod")));
     d.ZQ110->open();
-    // Each owner's rows are what the owner's own statements give: the items with a positive gold-
-    // crown value (with their parcel and town), the totals, and every payment with their sum: a
-    // tax document states what the owner received net, its corrections (negative payments) listed.
+    // Each owner's rows are what the owner's own statements give: the items of the year with a
+    // positive gold-crown value (with their parcel and town), the totals, and every payment of the
+    // year with their sum: a tax document states what the owner received net, its corrections
+    // (negative payments) listed.
     auto rows = std::make_shared<CertificateRows>();
     readAll(*d.ZQ111, rows->items,
-            {QStringLiteral("SELECT *, xaAK * xmDij AS Dij1, ROUND(xaAK * xmDij - xkFt,2) AS fizetni1 "),
-             QStringLiteral("  FROM munk         "),
-             QStringLiteral("  JOIN tabla ON tabla.tKod = munk.xaTkod         "),
-             QStringLiteral("  JOIN varos ON varos.vKod = tabla.tVkod         "),
-             QStringLiteral("  WHERE xaAK > 0 "),
-             QStringLiteral("  ORDER BY xNKod, xhSzam, vHelyseg, tHrsz ")},
+            {QStringLiteral(
+                 "SELECT i.owner AS xNKod, h.hSzam AS xhSzam, v.vHelyseg, t.tHrsz, m.mMuvag AS xmMuvag, "
+                 "i.ak AS xaAK, i.fee AS xmDij, i.rent AS Dij1 "),
+             QStringLiteral("  FROM (%1) i ").arg(itemsOfYearSql(year, years)),
+             QStringLiteral("  JOIN evmunk e ON e.xNKod = i.owner "),
+             QStringLiteral("  JOIN haszn h ON h.hKod = i.aHkod "),
+             QStringLiteral("  LEFT JOIN muvag m ON m.mKod = i.aMkod "),
+             QStringLiteral("  JOIN tabla t ON t.tKod = i.aTkod "),
+             QStringLiteral("  JOIN varos v ON v.vKod = t.tVkod "), QStringLiteral("  WHERE i.ak > 0 "),
+             QStringLiteral("  ORDER BY i.owner, h.hSzam, v.vHelyseg, t.tHrsz ")},
             QStringLiteral("xNKod"));
     readAll(*d.ZQ112, rows->totals,
-            {QStringLiteral("SELECT xNKod, xnNev, SUM(xaAK) AS sum_AK1, SUM(xaAK * xmDij) AS sum_Dij1 "),
-             QStringLiteral("    FROM munk              "), QStringLiteral("    GROUP BY xNKod "),
-             QStringLiteral("    ORDER BY xNKod ")},
+            {QStringLiteral("SELECT xNKod, xnNev, sum_AK AS sum_AK1, sum_Dij AS sum_Dij1 "),
+             QStringLiteral("    FROM evmunk "), QStringLiteral("    ORDER BY xNKod ")},
             QStringLiteral("xNKod"));
-    readAll(*d.ZQ113, rows->payments,
-            {QStringLiteral("SELECT * "), QStringLiteral("  FROM munk         "),
-             QStringLiteral("  WHERE xkFt <> 0  "), QStringLiteral("  ORDER BY xNKod, xkDatum, xkKod ")},
-            QStringLiteral("xNKod"));
+    readAll(
+        *d.ZQ113, rows->payments,
+        {QStringLiteral(
+             "SELECT kNkod AS xNKod, kKod AS xkKod, kDatum AS xkDatum, kMegnev AS xkMegnev, kFt AS xkFt "),
+         QStringLiteral("  FROM kifiz "), QStringLiteral("  JOIN evmunk e ON e.xNKod = kifiz.kNkod "),
+         QStringLiteral("  WHERE %1 AND kFt <> 0 ").arg(paymentYearsSql(year, year)),
+         QStringLiteral("  ORDER BY kNkod, kDatum, kKod ")},
+        QStringLiteral("xNKod"));
     readAll(*d.ZQ114, rows->paid,
-            {QStringLiteral("SELECT xNKod, ROUND(SUM(xkFt), 2) AS sum_xkFt"),
-             QStringLiteral("    FROM munk              "), QStringLiteral("  WHERE xkFt <> 0  "),
-             QStringLiteral("    GROUP BY xNKod "), QStringLiteral("    ORDER BY xNKod ")},
+            {QStringLiteral("SELECT kNkod AS xNKod, ROUND(SUM(kFt), 2) AS sum_xkFt"),
+             QStringLiteral("    FROM kifiz "), QStringLiteral("    JOIN evmunk e ON e.xNKod = kifiz.kNkod "),
+             QStringLiteral("  WHERE %1 AND kFt <> 0 ").arg(paymentYearsSql(year, year)),
+             QStringLiteral("    GROUP BY kNkod "), QStringLiteral("    ORDER BY kNkod ")},
             QStringLiteral("xNKod"));
     auto showOwner = [rows] {
         const QString owner = Data().ZQ110->fieldText(QStringLiteral("xnKod"));
@@ -347,47 +289,53 @@ void prepareCertificatePrint(TData &d)
     d.frDBDataSet2Close = [rows] { rows->totals.show(Data().ZQ110->fieldText(QStringLiteral("xnKod"))); };
 }
 
-void prepareLandUsePrint(TData &d)
+void prepareLandUsePrint(TData &d, int year)
 {
-    d.ZQ110->setSql({QStringLiteral("SELECT *          "), QStringLiteral("  FROM munk       "),
-                     QStringLiteral("  JOIN tulaj ON tulaj.nKod = munk.xNkod "),
-                     QStringLiteral("  GROUP BY nKod  ")});
+    const Years years = readYears(d);
+    d.variables.set(QStringLiteral("v_ev"), double(year));
+    // The owners who lease out land in the year, with their own rows.
+    d.ZQ110->setSql({QStringLiteral("SELECT evmunk.*, tulaj.* "), QStringLiteral("  FROM evmunk       "),
+                     QStringLiteral("  JOIN tulaj ON tulaj.nKod = evmunk.xNKod "),
+                     QStringLiteral("  WHERE evmunk.xDb > 0 "), QStringLiteral("  ORDER BY nKod  ")});
     d.ZQ110->open();
+    const QString items =
+        QStringLiteral("(SELECT i.* FROM (%1) i JOIN evmunk e ON e.xNKod = i.owner AND e.xDb > 0)")
+            .arg(itemsOfYearSql(year, years));
     auto rows = std::make_shared<LandUseRows>();
     readAll(*d.ZQ111, rows->parcels,
             // Every contract of every parcel the owner leases (a parcel under a contract and its
-            // renewal twice); a parcel whose location, ownership form or town row is missing shows
-            // the code in place of the name instead of dropping out while its AK stays in the total.
-            {QStringLiteral("SELECT munk.*, haszn.*, alresz.*, tabla.*, tulaj.*, "),
+            // renewal twice, when both are in force); a parcel whose location, ownership form or
+            // town row is missing shows the code in place of the name instead of dropping out
+            // while its AK stays in the total.
+            {QStringLiteral("SELECT i.owner AS xNKod, haszn.*, tabla.*, "),
              QStringLiteral("       COALESCE(fekves.fFekves, tabla.tFkod) AS fFekves, "),
              QStringLiteral("       COALESCE(tforma.uTulforma, tabla.tUkod) AS uTulforma, "),
              QStringLiteral("       COALESCE(varos.vHelyseg, tabla.tVkod) AS vHelyseg "),
-             QStringLiteral("  FROM munk  "), QStringLiteral("  JOIN haszn ON haszn.hKod = munk.xaHkod "),
-             QStringLiteral("  JOIN alresz ON alresz.aKod = munk.xaKod "),
-             QStringLiteral("  LEFT JOIN tabla ON tabla.tKod = munk.xaTkod "),
+             QStringLiteral("  FROM %1 i ").arg(items),
+             QStringLiteral("  JOIN haszn ON haszn.hKod = i.aHkod "),
+             QStringLiteral("  LEFT JOIN tabla ON tabla.tKod = i.aTkod "),
              QStringLiteral("  LEFT JOIN fekves ON fekves.fKod = tabla.tFkod "),
              QStringLiteral("  LEFT JOIN tforma ON tforma.uKod = tabla.tUkod "),
              QStringLiteral("  LEFT JOIN varos ON varos.vKod = tabla.tVkod "),
-             QStringLiteral("  JOIN tulaj ON tulaj.nKod = munk.xhNkod "),
-             QStringLiteral("  GROUP BY xNKod, xaTkod, xaHkod  "),
-             QStringLiteral("  ORDER BY xNKod, xaTkod, xaHkod  ")},
+             QStringLiteral("  GROUP BY i.owner, i.aTkod, i.aHkod  "),
+             QStringLiteral("  ORDER BY i.owner, i.aTkod, i.aHkod  ")},
             QStringLiteral("xNKod"));
-    // Every item of the owner's contracts (not only those of the owner's first parcel), from the
-    // base tables, by branch name.
+    // Every item of the owner's contracts in force, by branch name.
     readAll(*d.ZQ23, rows->items,
-            {QStringLiteral("SELECT *     "), QStringLiteral("  FROM alresz  "),
-             QStringLiteral("  JOIN haszn ON haszn.hKod = alresz.aHkod "),
-             QStringLiteral("  LEFT JOIN tabla ON tabla.tKod = alresz.aTkod "),
-             QStringLiteral("  LEFT JOIN muvag ON muvag.mKod = alresz.aMkod "),
-             QStringLiteral("  WHERE  hNkod IN (SELECT xnKod FROM munk)  "),
-             QStringLiteral("  ORDER BY hNkod, mMuvag     ")},
+            {QStringLiteral(
+                 "SELECT i.owner AS hNkod, i.ak AS aAK, alresz.aHA, haszn.hSzam, tabla.tHrsz, muvag.mMuvag "),
+             QStringLiteral("  FROM %1 i ").arg(items),
+             QStringLiteral("  JOIN haszn ON haszn.hKod = i.aHkod "),
+             QStringLiteral("  LEFT JOIN alresz ON alresz.aKod = i.aKod "),
+             QStringLiteral("  LEFT JOIN tabla ON tabla.tKod = i.aTkod "),
+             QStringLiteral("  LEFT JOIN muvag ON muvag.mKod = i.aMkod "),
+             QStringLiteral("  ORDER BY i.owner, muvag.mMuvag     ")},
             QStringLiteral("hNkod"));
     readAll(*d.ZQ112, rows->totals,
-            {QStringLiteral("SELECT hNKod, SUM(aAK) AS sum_AK, SUM(aHA) AS sum_HA "),
-             QStringLiteral("    FROM alresz              "),
-             QStringLiteral("    JOIN haszn ON haszn.hKod = alresz.aHkod "),
-             QStringLiteral("    WHERE hNkod IN (SELECT xnKod FROM munk)  "),
-             QStringLiteral("    GROUP BY hNkod     "), QStringLiteral("    ORDER BY hNkod     ")},
+            {QStringLiteral("SELECT i.owner AS hNKod, SUM(i.ak) AS sum_AK, SUM(alresz.aHA) AS sum_HA "),
+             QStringLiteral("    FROM %1 i ").arg(items),
+             QStringLiteral("    LEFT JOIN alresz ON alresz.aKod = i.aKod "),
+             QStringLiteral("    GROUP BY i.owner     "), QStringLiteral("    ORDER BY i.owner     ")},
             QStringLiteral("hNKod"));
     auto showOwner = [rows] {
         TData &data = Data();

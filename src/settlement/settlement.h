@@ -1,8 +1,10 @@
 #pragma once
-// The rent settlement's own arithmetic and its work table: the rebuild of `munk` from the items
-// and payments, the balance query, the selection of owners for printing, the owner lines of the
-// check lists, the rounding to 5 forint and the split into banknotes and coins. No window here:
-// the settlement windows only show and post what these give.
+// The rent settlement's own arithmetic: the rounding to 5 forint and the split into banknotes and
+// coins, the owners' lines of a year's figures (year.h builds them), the selection of owners for
+// printing, the prints' data and the owner lines of the check lists. No window here: the
+// settlement windows only show and post what these give.
+
+#include "settlement/year.h"
 
 #include <QHash>
 #include <QString>
@@ -46,30 +48,15 @@ void cimletezo(qint64 amount);
 // "20000 Ft =   3 db": the count line of one denomination (index into kDenominations).
 QString countLine(int index, qint32 count);
 
-// ---- the work table ---------------------------------------------------------------------------
+// ---- the figures of a year (see year.h) --------------------------------------------------------
 
-enum class Variant
-{
-    Full,      // items and payments (group posting, payment register, certificate)
-    ItemsOnly, // items only (land-use sheet)
-};
+// The owners' figures of the year built last (evmunk), one row per owner: code, name, AK, rent,
+// paid, arrears, to pay, the rent of the years before; with the owner's birth date, mother's name,
+// address and tax id. In `order` (empty: none).
+QStringList yearLines(const QString &order);
+QStringList yearLinesWithAddress(const QString &order);
 
-// What a rebuild left: ok, or the message of the step that failed (the table is then as before).
-struct Rebuild
-{
-    bool ok = true;
-    QString message;
-};
-
-// Empties `munk` and fills it again, all steps in one transaction through ZQ111: any failure rolls
-// the whole rebuild back (so a half-done table never feeds money out) and names its step.
-Rebuild rebuildWorkTable(TData &data, Variant variant);
-
-// The balance line and the balance line with address, as the statements start.
-QString balanceLine();
-QString balanceLineWithAddress();
-
-// Keeps in `munk` only the owners whose line is ticked; `ticked[i]` belongs to row i of `owners`
+// Keeps in `evmunk` only the owners whose line is ticked; `ticked[i]` belongs to row i of `owners`
 // (ZQ110 as it was opened for the check list). All in one transaction. False, with the message of
 // the step that failed ("Hiba:  munk UPDATE ! " or "Hiba:  munk DELETE ! "), when it did not work:
 // the table is then as before and nothing may be printed from it.
@@ -80,7 +67,7 @@ bool markSelectedOwners(TData &data, Query &owners, const std::vector<bool> &tic
 // The payment register's print data: the grand total in ZQ112, the counts in the twelve v_p…
 // variables (and the module-level counters), the cash total in "v_keszpenz", the register rows by
 // name in ZQ110, and the callbacks that leave out owners with nothing to pay.
-void prepareRegisterPrint();
+void prepareRegisterPrint(int year);
 
 // ---- the prints of the ticked owners ------------------------------------------------------------
 
@@ -103,12 +90,12 @@ private:
 // After markSelectedOwners: the owners in ZQ110, every owner's detail rows in ZQ111 (items), ZQ112
 // (gold-crown and rent totals), ZQ113 (payments) and ZQ114 (their total), the first owner's shown,
 // and the callbacks that start each next owner's certificate on a page of its own with its rows.
-void prepareCertificatePrint(TData &data);
+void prepareCertificatePrint(TData &data, int year);
 
 // After markSelectedOwners (items-only work table): the owners with their tulaj rows in ZQ110, every
 // owner's parcels in ZQ111, items in ZQ23 and totals in ZQ112, "v_mAK"/"v_mHA" of the owner whose
 // sheet is being laid out, and the callbacks that start each next owner on a page of its own.
-void prepareLandUsePrint(TData &data);
+void prepareLandUsePrint(TData &data, int year);
 
 // The check-list line of an owner with address (certificate, land-use sheet), from the current
 // row of `q`: code, name padded or cut to 40, "  Lakcim: " postcode, town, street.

@@ -6,13 +6,16 @@
 #include "foundation/connection.h"
 #include "foundation/keys.h"
 #include "foundation/ui.h"
+#include "settlement/year.h"
 
+#include <QDate>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +32,37 @@ SettlementWindow::SettlementWindow(QWidget *parent)
                                   u"Az elszámolás újra elkészül a nyilvántartás mostani adataiból"_s);
     refreshButton->hide();
     connect(refreshButton, &QPushButton::clicked, this, &SettlementWindow::refresh);
+    YearBox = new QSpinBox(this);
+    YearBox->setObjectName(u"YearBox"_s);
+    YearBox->setRange(1990, 2100);
+    YearBox->setValue(QDate::currentDate().year());
+    YearBox->setToolTip(u"Az év, amelynek bérleti díját az ablak elszámolja"_s);
+    YearBox->setAccessibleName(u"Elszámolási év"_s);
+    noticeLabel = new QLabel(this);
+    noticeLabel->setObjectName(u"noticeLabel"_s);
+    noticeLabel->setWordWrap(true);
+    noticeLabel->hide();
+    // Another year: what the window shows is worked out again.
+    connect(YearBox, &QSpinBox::valueChanged, this, [this] {
+        if (shown)
+            refresh();
+    });
+}
+
+int SettlementWindow::year() const
+{
+    return YearBox->value();
+}
+
+QHBoxLayout *SettlementWindow::yearRow()
+{
+    auto *row = new QHBoxLayout;
+    auto *label = forms::label(this, u"yearLabel"_s, u"Elszámolási év:"_s);
+    label->setBuddy(YearBox);
+    row->addWidget(label);
+    row->addWidget(YearBox);
+    row->addWidget(noticeLabel, 1);
+    return row;
 }
 
 void SettlementWindow::showEvent(QShowEvent *event)
@@ -174,11 +208,11 @@ void SettlementWindow::releaseWorkTable()
     }
 }
 
-bool SettlementWindow::rebuild(settlement::Variant variant)
+bool SettlementWindow::rebuild()
 {
-    const settlement::Rebuild r = settlement::rebuildWorkTable(Data(), variant);
+    const settlement::Rebuild r = settlement::buildYear(Data(), year());
     if (!r.ok) {
-        // A lost server has told the clerk already (the rebuild's message is its own text then).
+        // A lost server has told the clerk already.
         if (!Data().ZCon1->connected())
             disableActions(kServerAway);
         else {
@@ -187,6 +221,11 @@ bool SettlementWindow::rebuild(settlement::Variant variant)
         }
         return false;
     }
+    const QStringList carried = settlement::carriedFees(Data(), year());
+    noticeLabel->setText(
+        u"A(z) %1. évre nincs díja: %2; ezeknél a program a legközelebbi év díjával számol."_s.arg(year())
+            .arg(carried.join(u", "_s)));
+    noticeLabel->setVisible(!carried.isEmpty());
     for (QPushButton *b : std::as_const(actionButtons))
         b->setEnabled(true);
     rebuiltNow = true;

@@ -12,6 +12,7 @@
 #include <utility>
 
 class QHBoxLayout;
+class QSpinBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -24,6 +25,11 @@ public:
     QListWidget *CheckListBox1 = nullptr;
     QLabel *failureLabel = nullptr;       // hidden while the window may act
     QPushButton *refreshButton = nullptr; // "Frissít": takes the work table again and rebuilds it
+    QSpinBox *YearBox = nullptr;          // the settlement year; changing it recomputes the window
+    QLabel *noticeLabel = nullptr;        // the branches whose fee is carried from another year
+
+    // The settlement year the window works on.
+    int year() const;
 
     // True when the work table was rebuilt in this opening and the window may act on it;
     // otherwise the reason is in failureLabel.
@@ -46,9 +52,11 @@ protected:
 
     // The buttons that act on the work table: off while the window may not act.
     void setActions(const QList<QPushButton *> &actions);
-    // Rebuilds the work table; on failure shows the step's message, disables the actions and puts
-    // the reason into failureLabel.
-    bool rebuild(settlement::Variant variant);
+    // Computes the owners' figures of the window's year; on failure shows the message, disables the
+    // actions and puts the reason into failureLabel.
+    bool rebuild();
+    // "Elszámolási év:" with its box and the notice of carried fees, for the top of the window.
+    QHBoxLayout *yearRow();
     // Before an action: true when the work table is still the one this window rebuilt under its
     // lock (the lock held on the same session of the server); otherwise the actions go off with
     // the reason shown, and nothing may be done with what the window shows.

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -112,6 +113,8 @@ INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES
   ('1', '1', '1', '1', 12.345, 1), ('2', '2', '1', '1', 7, 1), ('3', '3', '1', '1', 1, 1), ('4', '4', '1', '1', 2, 1);
 INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas) VALUES ('1039', '2025-01-10', 'előleg', '3', 500, '');
 INSERT INTO berlo (BNeve) VALUES ('Homokhát Kft.');
+-- A register of this year: its payments count for it, whatever their dates.
+UPDATE kifiz SET kEv = YEAR(CURDATE());
 )";
 
 std::unique_ptr<TForm4> newOwner(const QString &name)
@@ -123,25 +126,6 @@ std::unique_ptr<TForm4> newOwner(const QString &name)
     w->box(u"Edit1"_s)->setText(name);
     w->box(u"Edit4"_s)->setText(u"1950.01.01"_s);
     return w;
-}
-
-QString workTable(TestDb &db)
-{
-    return db.rows(u"SELECT CONCAT_WS('|', xnKod, xaAK, xmDij, xkFt) FROM munk ORDER BY 1"_s).join(u',');
-}
-
-// The work table as a settlement window builds it; then the fee changes, so that a rebuild
-// would change the table.
-QString builtThenFeeRaised(TestDb &db)
-{
-    {
-        TForm21 w;
-        if (!wt::showActive(w))
-            return QString();
-    }
-    const QString built = workTable(db);
-    db.exec(u"UPDATE muvag SET mDij = 2000 WHERE mKod = '1'"_s);
-    return built;
 }
 
 QString lockFree(TestDb &db)
@@ -258,56 +242,52 @@ private slots:
                  qPrintable(driver.texts().join(u" / "_s)));
     }
 
-    // Killed while the work table is rebuilt: it is left as it was; opening again rebuilds it.
+    // Killed while the year's figures are worked out: the window acts on nothing and says so;
+    // with the server back, "Frissít" works them out again, at the fee as it is now.
     void killedDuringARebuild()
     {
         TestDb db(true);
         db.exec(QString::fromUtf8(kOwed));
         db.data();
         UiDriver driver;
-        const QString built = builtThenFeeRaised(db);
-        QVERIFY(!built.isEmpty());
-        killBefore(u"INSERT INTO munk"_s, 2);
-        {
-            TForm21 w;
-            wt::showActive(w);
-            QTest::qWait(50);
-        }
+        db.exec(u"UPDATE muvag SET mDij = 2000 WHERE mKod = '1'"_s);
+        killBefore(u"INSERT INTO evmunk"_s);
+        TForm21 w;
+        wt::showActive(w);
+        QTest::qWait(50);
         toldInHungarian(driver, u"rebuild"_s);
+        QVERIFY(!w.rebuilt());
+        QVERIFY(!w.Button6->isEnabled());
+        QCOMPARE(w.CheckListBox1->count(), 0);
         restart(db);
-        QCOMPARE(workTable(db), built);
         driver.clear();
         Connection::newUserAction();
-        {
-            TForm21 w;
-            QVERIFY(wt::showActive(w));
-            QVERIFY(w.Button6->isEnabled());
-        }
+        QTest::mouseClick(w.refreshButton, Qt::LeftButton);
+        QVERIFY(w.rebuilt());
+        QVERIFY(w.Button6->isEnabled());
         QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.texts().join(u" / "_s)));
-        QVERIFY(workTable(db) != built); // rebuilt at the new fee
+        QVERIFY2(w.CheckListBox1->item(0)->text().contains(u"Fizetendö = 24690 Ft"_s),
+                 qPrintable(w.CheckListBox1->item(0)->text()));
     }
 
-    // Another copy's settlement window holds the work table: this copy's window refuses to open
-    // and leaves the table alone; once it is free, the window opens and holds it while open.
+    // Another copy's settlement window holds the work table: this copy's window refuses to open;
+    // once it is free, the window opens and holds it while open.
     void anotherCopyHoldsTheWorkTable()
     {
         TestDb db(true);
         db.exec(QString::fromUtf8(kOwed));
         db.data();
         UiDriver driver;
-        const QString built = builtThenFeeRaised(db);
-        QVERIFY(!built.isEmpty());
-        QCOMPARE(db.scalar(u"SELECT GET_LOCK('%1.munk', 0)"_s.arg(db.name())), u"1"_s); // the other copy
-        driver.clear();
+        QCOMPARE(db.scalar(u"SELECT GET_LOCK('%1.munk', 0)"_s.arg(db.name())), u"1"_s);
         {
             TForm21 w;
             w.show();
             QTRY_VERIFY(!w.isVisible());
             QCOMPARE(w.result(), int(QDialog::Rejected));
+            QCOMPARE(w.CheckListBox1->count(), 0);
         }
         QCOMPARE(driver.boxes.size(), 1);
         QVERIFY2(driver.lastText().contains(u"másik Zelvana használja"_s), qPrintable(driver.lastText()));
-        QCOMPARE(workTable(db), built);
 
         QCOMPARE(db.scalar(u"SELECT RELEASE_LOCK('%1.munk')"_s.arg(db.name())), u"1"_s);
         driver.clear();
@@ -316,7 +296,7 @@ private slots:
             QVERIFY(wt::showActive(w));
             QVERIFY(driver.boxes.isEmpty());
             QCOMPARE(lockFree(db), u"0"_s); // held by this copy's open window
-            QVERIFY(workTable(db) != built);
+            QCOMPARE(w.CheckListBox1->count(), 4);
         }
         QCOMPARE(lockFree(db), u"1"_s);
     }
@@ -408,8 +388,8 @@ private slots:
         auto starts = std::make_shared<int>(0);
         Data().ZCon1->beforeStatement = [&db, starts](const QByteArray &statement) {
             if (statement.trimmed() == "START TRANSACTION" && ++*starts == 2)
-                db.exec(u"INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas) "
-                        u"VALUES ('1041', '2025-02-01', 'a másik gépről', '2', 800, '')"_s);
+                db.exec(u"INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas, kEv) "
+                        u"VALUES ('1041', '2025-02-01', 'a másik gépről', '2', 800, '', YEAR(CURDATE()))"_s);
         };
         driver.clear();
         QTest::mouseClick(w.Button6, Qt::LeftButton);
@@ -437,8 +417,8 @@ private slots:
                 return;
             try {
                 db.exec(u"SET SESSION innodb_lock_wait_timeout = 1; "
-                        u"INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas) "
-                        u"VALUES ('9000', '2025-02-01', 'a másik gépről', '2', 800, '')"_s);
+                        u"INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas, kEv) "
+                        u"VALUES ('9000', '2025-02-01', 'a másik gépről', '2', 800, '', YEAR(CURDATE()))"_s);
             } catch (const std::exception &e) {
                 *waited = QString::fromUtf8(e.what());
             }

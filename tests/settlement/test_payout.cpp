@@ -51,6 +51,8 @@ INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES
 INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas) VALUES ('1', '2026-03-01', 'előleg', '4', 500, '');
 INSERT INTO berlo (BNeve, BIrszam, BHelyseg, BUtca, BAdoszam, BSzla)
   VALUES ('Homokhát & Társa Kft.', '6100', 'Kiskunfélegyháza', 'Majsai út 5.', '12345678-2-03', '10405114-49512870-00000000');
+-- A register of this year: its payments count for it, whatever their dates.
+UPDATE kifiz SET kEv = YEAR(CURDATE());
 )";
 
 const QString kTenantIban = QStringLiteral("HU27104051144951287000000000");
@@ -536,6 +538,7 @@ private slots:
         }
         TForm21 posting;
         QVERIFY(wt::showActive(posting));
+        f.driver.answers = {true};
         QTest::mouseClick(posting.Button3, Qt::LeftButton);
         QCOMPARE(f.db.scalar("SELECT count(*) FROM kifiz WHERE kFeladas = 'x'"), QString("0"));
         QCOMPARE(f.db.scalar("SELECT qAllapot FROM koteg"), QString("keszult"));

@@ -50,6 +50,8 @@ INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas) VALUES
   ('103', '2025-03-02', 'termény', '2', 900, ''), ('104', '2025-12-01', 'visszafizetés', '2', -300, 'x');
 INSERT INTO berlo (BNeve, BIrszam, BHelyseg, BUtca, BAdoszam)
   VALUES ('Homokhát Mezőgazdasági Kft.', '6100', 'Kiskunfélegyháza', 'Majsai út 5.', '12345678-2-03');
+-- A register of this year: its payments count for it, whatever their dates.
+UPDATE kifiz SET kEv = YEAR(CURDATE());
 )";
 
 void tick(SettlementWindow &w, const QStringList &names)
@@ -160,8 +162,8 @@ private slots:
         QVERIFY(onPage(bakos, "10,00 AK"));
         QVERIFY(onPage(bakos, "Kifizetve összesen (0 bizonylat):"));
         QVERIFY(!onPage(bakos, "előleg") && !onPage(bakos, "termény"));
-        // The work table holds the ticked owners only now.
-        QCOMPARE(db.rows("SELECT DISTINCT xnKod FROM munk ORDER BY xnKod"), (QStringList{"1", "2", "3"}));
+        // The year's figures hold the ticked owners only now.
+        QCOMPARE(Data().ZQ110->rowCount(), 3);
     }
 
     void anOwnerWithOnlyAZeroItemStillGetsACertificate()
@@ -211,13 +213,13 @@ private slots:
         UiDriver driver;
         TForm24 w;
         QVERIFY(wt::showActive(w));
-        db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON munk FOR EACH ROW SIGNAL SQLSTATE '45000'");
+        // The year's figures gone from under the window (its connection's table dropped).
+        Data().ZQ92->execSql({"DROP TEMPORARY TABLE evmunk"});
         tick(w, {"Kiss Anna"});
         w.Button1->click();
         QCOMPARE(driver.texts(), QStringList{"Hiba:  munk UPDATE ! "});
         QCOMPARE(driver.modalCount(), 0); // no preview
         QVERIFY(w.isVisible());
-        QCOMPARE(db.scalar("SELECT count(DISTINCT xnKod) FROM munk"), QString("4")); // as it was
     }
 
     void landUseSheetsListEveryParcelAndItemWithTheOwnersOwnTotals()
@@ -262,7 +264,7 @@ private slots:
         db.exec(kRegister);
         db.exec(
             "INSERT INTO haszn (hKod, hSzam, hNkod, hTol, hIg) VALUES "
-            "('5', 'K-2026/9', '1', '2030-10-01', '2040-09-30');"
+            "('5', 'K-2026/9', '1', '2026-01-01', '2036-09-30');"
             "INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES ('7', '5', '1', '1', 2, 0.2);"
             "INSERT INTO tabla (tKod, tHrsz, tMkod, tAK, tHA, tUkod, tVkod, tFkod) VALUES "
             "('9', '0999/9', '1', 5, 1, '1', '1', '77');"
@@ -277,7 +279,7 @@ private slots:
         QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.texts().join('\n')));
         QCOMPARE(pages.size(), size_t(1));
         const QStringList &kiss = pages[0];
-        for (const char *part : {"K-2020/1", "K-2026/9", "2030.10.01", "0999/9", "77", "18,50 AK"})
+        for (const char *part : {"K-2020/1", "K-2026/9", "2026.01.01", "0999/9", "77", "18,50 AK"})
             QVERIFY2(onPage(kiss, QString::fromUtf8(part)), part);
         // The parcel 0123/4 among the parcels once for each of its two contracts, and among the
         // items once for each item.

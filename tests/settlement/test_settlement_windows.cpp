@@ -44,6 +44,8 @@ INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas) VALUES
   ('1041', '2025-02-01', 'termény', '5', 800, '');
 INSERT INTO berlo (BNeve, BIrszam, BHelyseg, BUtca, BAdoszam)
   VALUES ('Homokhát Mezőgazdasági Kft.', '6100', 'Kiskunfélegyháza', 'Majsai út 5.', '12345678-2-03');
+-- A register of this year: its payments count for it, whatever their dates.
+UPDATE kifiz SET kEv = YEAR(CURDATE());
 )";
 
 QStringList lineNames(QListWidget *list)
@@ -252,44 +254,58 @@ private slots:
                  (QStringList{"1042|1", "1043|6"}));
     }
 
-    void revocationRemovesEveryGroupPostingAndKeepsTheOthers()
+    // Revocation takes back the group postings of the window's year only, after a question that
+    // names the year and the count: those of other years are the farm's payment history.
+    void revocationRemovesTheGroupPostingsOfTheYearAndKeepsTheOthers()
     {
         TestDb db(true);
         db.exec(kRegister);
-        db.exec("INSERT INTO kifiz (kKod, kNkod, kFt, kFeladas) VALUES ('900', '1', 100, 'x'), ('901', '2', "
-                "7, 'x')");
+        db.exec("INSERT INTO kifiz (kKod, kNkod, kFt, kFeladas, kEv) VALUES ('900', '1', 100, 'x', "
+                "YEAR(CURDATE())), "
+                "('901', '2', 7, 'x', YEAR(CURDATE())), ('902', '2', 7, 'x', YEAR(CURDATE()) - 1)");
         db.data();
         UiDriver driver;
         TForm21 w;
         QVERIFY(wt::showActive(w));
+        // Said no: nothing happens, the window stays.
+        w.Button3->click();
+        const int year = QDate::currentDate().year();
+        QCOMPARE(
+            driver.texts(),
+            QStringList{QString("A(z) %1. év 2 csoportosan feladott kifizetését vonja vissza. Folytatja?")
+                            .arg(year)});
+        QVERIFY(w.isVisible());
+        QCOMPARE(db.scalar("SELECT count(*) FROM kifiz"), QString("6"));
+        driver.clear();
+        driver.answers = {true};
         QTest::mousePress(w.Button3, Qt::LeftButton);
         QCOMPARE(w.Label5->text(),
                  QString(" Adatfeldolgozás... Kérem várjon az üzenet ablak megjelenitéséig!"));
         QTest::mouseRelease(w.Button3, Qt::LeftButton);
-        QCOMPARE(driver.texts(), QStringList{"A csoportos feladás VISSZAVONÁSA befejeződött "});
+        QCOMPARE(driver.texts().last(), QString("A csoportos feladás VISSZAVONÁSA befejeződött "));
         QVERIFY(!w.isVisible());
-        QCOMPARE(db.rows("SELECT kKod FROM kifiz ORDER BY kKod"), (QStringList{"1039", "1040", "1041"}));
+        QCOMPARE(db.rows("SELECT kKod FROM kifiz ORDER BY kKod"),
+                 (QStringList{"1039", "1040", "1041", "902"}));
     }
 
+    // The figures of the year cannot be worked out: posting is off, the reason is shown, and the
+    // window shows no owner; the payment register likewise.
     void aFailingRebuildDisablesPostingAndSaysWhy()
     {
         TestDb db(true);
         db.exec(kRegister);
         db.data();
-        db.exec("INSERT INTO munk (xnKod, xnNev, xkFt) VALUES ('1', 'régi sor', 5)");
-        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON munk FOR EACH ROW "
-                "IF NEW.xkKod IS NOT NULL THEN SIGNAL SQLSTATE '45000'; END IF");
+        db.exec("DROP TABLE dij");
         UiDriver driver;
         TForm21 w;
         QVERIFY(wt::showActive(w));
-        QCOMPARE(driver.texts(), QStringList{"Hiba: kifiz, INSERT-append a munk-ba "});
+        QCOMPARE(driver.texts().size(), 1);
+        QVERIFY2(driver.lastText().startsWith("SQL Error: "), qPrintable(driver.lastText()));
         QVERIFY(!w.Button6->isEnabled());
-        QVERIFY(w.Button3->isEnabled()); // revocation does not read the work table
+        QVERIFY(w.Button3->isEnabled()); // revocation does not read the figures
         QVERIFY(w.failureLabel->isVisible());
-        QVERIFY(w.failureLabel->text().contains("kifiz, INSERT-append a munk-ba"));
+        QVERIFY(w.failureLabel->text().contains("dij"));
         QCOMPARE(w.CheckListBox1->count(), 0);
-        // The table is as it was before the window opened.
-        QCOMPARE(db.rows("SELECT xnKod, xnNev, xkFt FROM munk"), QStringList{"1|régi sor|5"});
 
         TForm22 r;
         QVERIFY(wt::showActive(r));
@@ -309,15 +325,16 @@ private slots:
         QVERIFY(wt::showActive(w));
         wt::shot(w, "TForm22");
         QCOMPARE(w.windowTitle(), QString("Kifizetési jegyzék"));
-        QCOMPARE(w.Label3->text(), QString(" Túlfizetés: 3 személynél. Neve pirossal megjelölve."));
+        // Erdei, paid without rent, is overpaid too.
+        QCOMPARE(w.Label3->text(), QString(" Túlfizetés: 4 személynél. Neve pirossal megjelölve."));
         QCOMPARE(wt::gridTitles(w.DBGrid1),
-                 (QStringList{"xNKod", "xnNev", "sum_AK", "sum_Dij", "sum_kifiz", "sum_fizetni", "xnSzido",
-                              "xnAnyja", "xnIrszam", "xnHely", "xnUtca", "xnAdoazon"}));
+                 (QStringList{"xNKod", "xnNev", "sum_AK", "sum_Dij", "sum_kifiz", "hatralek", "sum_fizetni",
+                              "xnSzido", "xnAnyja", "xnIrszam", "xnHely", "xnUtca", "xnAdoazon"}));
         Query *q = Data().ZQ110;
         QCOMPARE(q->rowCount(), 6);
         QCOMPARE(q->rowIndex(), 5); // the last owner, by code
         for (int row = 0; row < q->rowCount(); ++row) {
-            const bool overpaid = q->cellValue(row, 5).toDouble() < 0;
+            const bool overpaid = q->cellValue(row, 6).toDouble() < 0;
             QCOMPARE(settlement::registerCellBackground(*q, row, 1), overpaid ? QBrush(Qt::red) : QBrush());
             QCOMPARE(settlement::registerCellBackground(*q, row, 0), overpaid ? QBrush(Qt::white) : QBrush());
         }
@@ -351,7 +368,7 @@ private slots:
             QCOMPARE(mv().count10000, 1);
             QCOMPARE(mv().count5, 2);
         }
-        QCOMPARE(Data().ZQ110->sql().last(), QString("  ORDER BY xnNev   "));
+        QCOMPARE(Data().ZQ110->sql().last(), QString("  ORDER BY xnNev "));
     }
 
     void menuItemsOpenTheWindows()

@@ -2,6 +2,8 @@
 
 #include "datamodule/tdata.h"
 
+#include "datamodule/tdata.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -56,6 +58,8 @@ TestDb::TestDb(bool seed)
     QString create = readFile(sourceDir() + QStringLiteral("/db/create.sql"));
     create.replace(QStringLiteral("`zelv2010`"), QLatin1Char('`') + db + QLatin1Char('`'));
     exec(create);
+    // A register of this version's schema; its first settled year unset (the year settled).
+    exec(QStringLiteral("INSERT INTO verzio (vSema) VALUES (%1)").arg(kSchemaVersion));
     if (seed)
         load(QStringLiteral("db/seed.sql"));
     qputenv("ZELVANA_DB_HOST", "127.0.0.1");

@@ -1,0 +1,245 @@
+#include "settlement/year.h"
+
+#include "datamodule/query.h"
+#include "datamodule/tdata.h"
+#include "foundation/connection.h"
+#include "foundation/transaction.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace settlement {
+
+QDate Years::referenceDate(int year) const
+{
+    const QDate first(year, referenceMonth, 1);
+    return QDate(year, referenceMonth, std::min(referenceDay, first.daysInMonth()));
+}
+
+Years readYears(TData &d)
+{
+    Years y;
+    Query *q = d.ZQ111;
+    q->setSql({u"SELECT bElsoEv, bFordulo FROM berlo ORDER BY IDb LIMIT 1"_s});
+    q->open();
+    if (!q->eof()) {
+        y.first = q->isNull(u"bElsoEv"_s) ? 0 : int(q->fieldInt(u"bElsoEv"_s));
+        const QStringList md = q->fieldText(u"bFordulo"_s).split(QLatin1Char('-'));
+        bool okMonth = false, okDay = false;
+        const int month = md.value(0).toInt(&okMonth), day = md.value(1).toInt(&okDay);
+        if (okMonth && okDay && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
+            y.referenceMonth = month;
+            y.referenceDay = day;
+        }
+    }
+    q->setSql({u"SELECT lEv FROM lezart ORDER BY lEv"_s});
+    q->open();
+    for (q->first(); !q->eof(); q->next())
+        y.closed << int(q->fieldInt(u"lEv"_s));
+    return y;
+}
+
+QString feesOfYearSql(int year)
+{
+    const QString y = QString::number(year);
+    return u"SELECT m.mKod, COALESCE("
+           "(SELECT d.dDij FROM dij d WHERE d.dMkod = m.mKod AND d.dEv <= %1 ORDER BY d.dEv DESC LIMIT 1), "
+           "(SELECT d.dDij FROM dij d WHERE d.dMkod = m.mKod ORDER BY d.dEv LIMIT 1), m.mDij, 0) AS fee, "
+           "(EXISTS (SELECT 1 FROM dij d WHERE d.dMkod = m.mKod) "
+           "AND NOT EXISTS (SELECT 1 FROM dij d WHERE d.dMkod = m.mKod AND d.dEv = %1)) AS carried "
+           "FROM muvag m"_s.arg(y);
+}
+
+namespace {
+// A code as a quoted literal of a statement: codes are digits and letters, and anything else is
+// doubled or dropped so that it can never end the literal.
+QString literal(const QString &code)
+{
+    QString out;
+    for (QChar c : code)
+        if (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('/'))
+            out += c;
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+} // namespace
+
+QString itemsOfYearSql(int year, const Years &years, const QString &owner)
+{
+    if (years.isClosed(year))
+        return u"SELECT eAkod AS aKod, eHkod AS aHkod, eTkod AS aTkod, eMkod AS aMkod, eNkod AS owner, "
+               "eAK AS ak, eDij AS fee, eBer AS rent FROM evber WHERE eEv = %1%2"_s.arg(year)
+                   .arg(owner.isNull() ? QString() : u" AND eNkod = "_s + literal(owner));
+    const QString day = years.referenceDate(year).toString(u"yyyy-MM-dd"_s);
+    // The joins of the Parts' work table: an item counts with its contract, branch and owner.
+    return u"SELECT a.aKod, a.aHkod, a.aTkod, a.aMkod, h.hNkod AS owner, a.aAK AS ak, f.fee, "
+           "a.aAK * f.fee AS rent "
+           "FROM alresz a JOIN haszn h ON h.hKod = a.aHkod JOIN muvag m ON m.mKod = a.aMkod "
+           "JOIN tulaj n ON n.nKod = h.hNkod JOIN (%1) f ON f.mKod = a.aMkod "
+           "WHERE (h.hTol IS NULL OR h.hTol <= '%2') AND (h.hIg IS NULL OR h.hIg >= '%2')%3"_s.arg(
+               feesOfYearSql(year), day, owner.isNull() ? QString() : u" AND h.hNkod = "_s + literal(owner));
+}
+
+QString rentOfYearsSql(int from, int to, const Years &years)
+{
+    if (from > to)
+        return QString();
+    // The closed years at once from what was stored, each open year computed.
+    QStringList parts;
+    parts << u"SELECT eNkod AS owner, eBer AS rent FROM evber WHERE eEv BETWEEN %1 AND %2"_s.arg(from).arg(
+        to);
+    for (int y = from; y <= to; ++y)
+        if (!years.isClosed(y))
+            parts << u"SELECT owner, rent FROM (%1) i%2"_s.arg(itemsOfYearSql(y, years)).arg(y);
+    return u"SELECT owner, SUM(rent) AS rent FROM ("_s + parts.join(u" UNION ALL "_s) +
+           u") r GROUP BY owner"_s;
+}
+
+QString paymentYearsSql(int from, int to)
+{
+    const int now = QDate::currentDate().year();
+    const QString range =
+        from == to ? u"kEvSzamit = %1"_s.arg(from) : u"kEvSzamit BETWEEN %1 AND %2"_s.arg(from).arg(to);
+    return now >= from && now <= to ? u"(%1 OR kEvSzamit IS NULL)"_s.arg(range) : range;
+}
+
+Rebuild buildYear(TData &d, int year)
+{
+    Query *q = d.ZQ111;
+    try {
+        const Years years = readYears(d);
+        const int from = years.firstCounted(year);
+        q->execSql({u"DROP TEMPORARY TABLE IF EXISTS evmunk"_s});
+        q->execSql(
+            {u"CREATE TEMPORARY TABLE evmunk ("_s,
+             u"  xNKod VARCHAR(5) NOT NULL PRIMARY KEY, xnNev VARCHAR(45) NULL, "_s,
+             u"  sum_AK DOUBLE NOT NULL DEFAULT 0, sum_Dij DOUBLE NOT NULL DEFAULT 0, "_s,
+             u"  sum_kifiz DOUBLE NOT NULL DEFAULT 0, hatralek DOUBLE NOT NULL DEFAULT 0, "_s,
+             u"  sum_fizetni DOUBLE NOT NULL DEFAULT 0, berMult DOUBLE NOT NULL DEFAULT 0, "_s,
+             u"  fizMult DOUBLE NOT NULL DEFAULT 0, xDb INT NOT NULL DEFAULT 0, xnSzido DATE NULL, "_s,
+             u"  xnAnyja VARCHAR(45) NULL, xnIrszam VARCHAR(5) NULL, xnHely VARCHAR(45) NULL, "_s,
+             u"  xnUtca VARCHAR(45) NULL, xnAdoazon VARCHAR(10) NULL, xjel VARCHAR(1) NOT NULL DEFAULT '', "_s,
+             u"  KEY ix_xnNev (xnNev) "_s,
+             u") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci"_s});
+        QStringList lines{
+            u"INSERT INTO evmunk (xNKod, xnNev, sum_AK, sum_Dij, sum_kifiz, hatralek, sum_fizetni, berMult, "_s
+            u"fizMult, xDb, xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon) "_s,
+            u"SELECT n.nKod, n.nNev, COALESCE(r.ak, 0), COALESCE(r.rent, 0), COALESCE(p.paid, 0), "_s,
+            u"  COALESCE(pr.rent, 0) - COALESCE(pp.paid, 0), "_s,
+            u"  ROUND(COALESCE(r.rent, 0) - COALESCE(p.paid, 0) + COALESCE(pr.rent, 0) - COALESCE(pp.paid, 0), 2), "_s,
+            u"  COALESCE(pr.rent, 0), COALESCE(pp.paid, 0), COALESCE(r.items, 0), "_s,
+            u"  n.nSzido, n.nAnyja, n.nIrszam, n.nHely, n.nUtca, n.nAdoazon "_s,
+            u"FROM tulaj n "_s,
+            u"LEFT JOIN (SELECT owner, SUM(ak) AS ak, SUM(rent) AS rent, COUNT(*) AS items FROM ("_s +
+                itemsOfYearSql(year, years) + u") i GROUP BY owner) r ON r.owner = n.nKod "_s,
+            u"LEFT JOIN (SELECT kNkod, SUM(kFt) AS paid FROM kifiz WHERE %1 GROUP BY kNkod) p "_s.arg(
+                paymentYearsSql(year, year)) +
+                u"ON p.kNkod = n.nKod "_s};
+        if (from < year) {
+            lines << u"LEFT JOIN ("_s + rentOfYearsSql(from, year - 1, years) +
+                         u") pr ON pr.owner = n.nKod "_s;
+            lines << u"LEFT JOIN (SELECT kNkod, SUM(kFt) AS paid FROM kifiz WHERE %1 "_s.arg(
+                         paymentYearsSql(from, year - 1)) +
+                         u"GROUP BY kNkod) pp ON pp.kNkod = n.nKod "_s;
+        } else {
+            lines << u"LEFT JOIN (SELECT NULL AS owner, 0 AS rent) pr ON FALSE "_s
+                  << u"LEFT JOIN (SELECT NULL AS kNkod, 0 AS paid) pp ON FALSE "_s;
+        }
+        lines
+            << u"WHERE r.owner IS NOT NULL OR p.kNkod IS NOT NULL OR pr.owner IS NOT NULL OR pp.kNkod IS NOT NULL"_s;
+        q->execSql(lines);
+    } catch (const std::exception &e) {
+        return {false, QString::fromUtf8(e.what())};
+    }
+    return {};
+}
+
+QStringList carriedFees(TData &d, int year)
+{
+    const Years years = readYears(d);
+    Query *q = d.ZQ111;
+    q->setSql(
+        {u"SELECT DISTINCT m.mMuvag, m.mMino FROM ("_s + feesOfYearSql(year) + u") f "_s,
+         u"JOIN muvag m ON m.mKod = f.mKod "_s,
+         u"WHERE f.carried AND f.mKod IN (SELECT aMkod FROM ("_s + itemsOfYearSql(year, years) + u") i) "_s,
+         u"ORDER BY m.mMuvag, m.mMino"_s});
+    q->open();
+    QStringList out;
+    for (q->first(); !q->eof(); q->next()) {
+        const QString quality = q->fieldText(u"mMino"_s).trimmed();
+        out << (quality.isEmpty() ? q->fieldText(u"mMuvag"_s) : q->fieldText(u"mMuvag"_s) + u" "_s + quality);
+    }
+    return out;
+}
+
+bool closeYear(TData &d, int year)
+{
+    Years years = readYears(d);
+    if (years.isClosed(year))
+        return false;
+    Transaction closing(*d.ZCon1);
+    Query *q = d.ZQ111;
+    // Read under a lock: a second copy closing the same year waits, then finds it closed.
+    q->setSql({u"SELECT COUNT(*) AS db FROM lezart WHERE lEv = %1 FOR UPDATE"_s.arg(year)});
+    q->open();
+    if (q->fieldInt(u"db"_s) != 0)
+        return false;
+    q->execSql({u"INSERT INTO evber (eEv, eAkod, eHkod, eTkod, eMkod, eNkod, eAK, eDij, eBer) "_s,
+                u"SELECT %1, aKod, aHkod, aTkod, aMkod, owner, ak, fee, rent FROM ("_s.arg(year) +
+                    itemsOfYearSql(year, years) + u") i"_s});
+    q->execSql({u"INSERT INTO lezart (lEv, lIdo) VALUES (%1, NOW())"_s.arg(year)});
+    closing.commit();
+    return true;
+}
+
+bool reopenYear(TData &d, int year)
+{
+    Transaction reopening(*d.ZCon1);
+    Query *q = d.ZQ111;
+    q->execSql({u"DELETE FROM lezart WHERE lEv = %1"_s.arg(year)});
+    const bool wasClosed = d.ZCon1->affectedRows() > 0;
+    q->execSql({u"DELETE FROM evber WHERE eEv = %1"_s.arg(year)});
+    reopening.commit();
+    return wasClosed;
+}
+
+QList<YearBalance> ownerHistory(TData &d, const QString &owner, int to)
+{
+    const Years years = readYears(d);
+    Query *q = d.ZQ111;
+    // The years to show: from the first settled, else from the first year with a payment.
+    int from = years.first;
+    if (from <= 0 || from > to) {
+        q->setSql({u"SELECT MIN(COALESCE(kEvSzamit, YEAR(CURDATE()))) AS y FROM kifiz WHERE kNkod = :p1"_s});
+        q->setText(u"p1"_s, owner);
+        q->open();
+        from = q->isNull(u"y"_s) ? to : std::min(to, int(q->fieldInt(u"y"_s)));
+    }
+    QStringList parts;
+    for (int y = from; y <= to; ++y)
+        parts << u"SELECT %1 AS ev, SUM(rent) AS rent FROM (%2) i%1"_s.arg(y).arg(
+            itemsOfYearSql(y, years, owner));
+    q->setSql({u"SELECT r.ev, COALESCE(r.rent, 0) AS rent, COALESCE(p.paid, 0) AS paid FROM ("_s +
+                   parts.join(u" UNION ALL "_s) + u") r "_s,
+               u"LEFT JOIN (SELECT COALESCE(kEvSzamit, YEAR(CURDATE())) AS ev, SUM(kFt) AS paid FROM kifiz "_s
+               u"WHERE kNkod = :p1 GROUP BY ev) p ON p.ev = r.ev ORDER BY r.ev"_s});
+    q->setText(u"p1"_s, owner);
+    q->open();
+    QList<YearBalance> out;
+    qint64 running = 0;
+    for (q->first(); !q->eof(); q->next()) {
+        YearBalance b;
+        b.year = int(q->fieldInt(u"ev"_s));
+        b.rent = q->fieldNumber(u"rent"_s);
+        b.paid = q->fieldNumber(u"paid"_s);
+        const qint64 balance = std::llround((b.rent - b.paid) * 100.0); // to the fillér
+        running += balance;
+        b.balance = balance / 100.0;
+        b.running = running / 100.0;
+        b.closed = years.isClosed(b.year);
+        out << b;
+    }
+    return out;
+}
+
+} // namespace settlement

@@ -1,0 +1,96 @@
+#pragma once
+// Lease years: the rent of each calendar year, the payments that count for it, the arrears of the
+// years before, and the figures of one settlement year per owner, computed by the database in a
+// few set-based statements into a temporary table of the window's own connection.
+//
+// The rules:
+// - an item owes the rent of year Y when its contract is in force on the reference day of Y (the
+//   last day of the economic year that ends in Y, 15 October unless the register says otherwise):
+//   hTol <= that day <= hIg, an empty end open on its side;
+// - the fee of a branch in Y is its fee of Y, else of its latest earlier year (carried), else of its
+//   earliest year (carried), else muvag.mDij (a branch without any fee by year, whose only fee it is);
+// - a payment counts for its year kEv, one without a year for the year of its date, one with
+//   neither for the current year (as the lease-year migration counted it);
+// - a closed year's rent is what was stored when it was closed (evber), not computed again;
+// - to pay in Y = rent(Y) − paid(Y) + arrears, arrears = Σ over the years from the register's first
+//   settled year up to Y − 1 of (rent − paid). A register without a first settled year counts no
+//   arrears (a register of one year).
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TData;
+
+namespace settlement {
+
+// What a build left: ok, or the message of what failed.
+struct Rebuild
+{
+    bool ok = true;
+    QString message;
+};
+
+struct Years
+{
+    int first = 0; // berlo.bElsoEv; 0: not set
+    int referenceMonth = 10, referenceDay = 15;
+    QList<int> closed; // ascending
+
+    // The reference day of `year` (a 29 February falls back to the 28th in other years).
+    QDate referenceDate(int year) const;
+    bool isClosed(int year) const { return closed.contains(year); }
+    // The first year whose balance counts in `year`: the register's first, or `year` itself.
+    int firstCounted(int year) const { return first > 0 && first <= year ? first : year; }
+};
+
+// The register's settings of years and its closed years.
+Years readYears(TData &data);
+
+// The fee of every branch in `year`: columns mKod, fee, carried (1: not a fee of that year).
+QString feesOfYearSql(int year);
+// The items that owe the rent of `year`: columns aKod, aHkod, aTkod, aMkod, owner, ak, fee, rent;
+// of one owner only when `owner` is given (it goes into the statement quoted as a literal).
+QString itemsOfYearSql(int year, const Years &years, const QString &owner = {});
+// Each owner's rent over the years `from` … `to`: columns owner, rent. Empty when from > to.
+QString rentOfYearsSql(int from, int to, const Years &years);
+
+// The figures of `year`, one row per owner who owes rent in it, was paid for it or carries a
+// balance into it, in the temporary table evmunk of this connection: xNKod, xnNev, sum_AK (AK of
+// the items in force), sum_Dij (the rent of the year), sum_kifiz (paid for the year), hatralek
+// (the arrears), sum_fizetni (to pay, to the fillér), berMult and fizMult (the rent and payments of
+// the years before, from the first counted), xDb (items in force), the owner's birth date, mother's
+// name, address and tax id, and xjel (the marks of the owners kept for a print).
+Rebuild buildYear(TData &data, int year);
+
+// The condition that a payment (of kifiz) counts for a year from `from` to `to`.
+QString paymentYearsSql(int from, int to);
+
+// The branches used by items in force in `year` whose fee of that year is carried from another.
+QStringList carriedFees(TData &data, int year);
+
+// ---- closing a year -----------------------------------------------------------------------------
+
+// Stores the rent of every item of `year` as it is now (evber) and marks the year closed, in one
+// transaction; from then on the year's rent is read from what was stored. False when it was
+// closed already (nothing changes then).
+bool closeYear(TData &data, int year);
+// Forgets what was stored: the year's rent is computed again. False when it was not closed.
+bool reopenYear(TData &data, int year);
+
+// ---- an owner's account by year ----------------------------------------------------------------
+
+struct YearBalance
+{
+    int year = 0;
+    double rent = 0, paid = 0;
+    double balance = 0; // rent − paid of the year
+    double running = 0; // the balances from the first counted year up to this one
+    bool closed = false;
+};
+// The owner's account from the register's first settled year (or the first year with rent or a
+// payment, when the register has none) up to `to`.
+QList<YearBalance> ownerHistory(TData &data, const QString &owner, int to);
+
+} // namespace settlement
