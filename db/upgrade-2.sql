@@ -8,10 +8,13 @@
 UPDATE kifiz SET kEv = YEAR(kDatum) WHERE kEv IS NULL AND kDatum IS NOT NULL;
 UPDATE kifiz SET kEv = YEAR(CURDATE()) WHERE kEv IS NULL;
 
--- The fees of this year are the branches' fees as they stand.
+-- The branches' fees as they stand are the fees of this year and of every year with a payment: a
+-- fee changed later for this year then leaves the rent of the years before as it was.
 INSERT INTO dij (dMkod, dEv, dDij)
-    SELECT mKod, YEAR(CURDATE()), COALESCE(mDij, 0) FROM muvag
-    WHERE NOT EXISTS (SELECT 1 FROM dij WHERE dMkod = muvag.mKod);
+    SELECT m.mKod, y.ev, COALESCE(m.mDij, 0)
+    FROM muvag m
+    JOIN (SELECT DISTINCT kEv AS ev FROM kifiz WHERE kEv IS NOT NULL UNION SELECT YEAR(CURDATE())) y
+    WHERE NOT EXISTS (SELECT 1 FROM dij WHERE dMkod = m.mKod);
 
 -- The first settled year: the earliest year of any payment, this year for a register without one.
 UPDATE berlo SET bElsoEv = COALESCE((SELECT MIN(kEv) FROM kifiz), YEAR(CURDATE())) WHERE bElsoEv IS NULL;

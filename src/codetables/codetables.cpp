@@ -2,8 +2,19 @@
 
 #include "datamodule/tdata.h"
 #include "forms/printing.h"
+
+#include "foundation/connection.h"
+#include "foundation/formats.h"
 #include "foundation/globals.h"
 #include "foundation/windows.h"
+#include <QDate>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <optional>
 
 namespace {
 
@@ -453,6 +464,97 @@ TForm6::TForm6(QWidget *parent)
     : EditWindow(muvagEditSpec(), parent)
 {
     setObjectName(QStringLiteral("Form6"));
+    // The fee is the fee of a year: the year beside it, the other years' below.
+    QLineEdit *fee = box(QStringLiteral("Edit3"));
+    int row = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(fee, &row, &role);
+    QLabel *feeLabel = takeFromForm(fee);
+    auto *feeRow = new QHBoxLayout;
+    YearBox = new QSpinBox(this);
+    YearBox->setObjectName(QStringLiteral("YearBox"));
+    YearBox->setRange(1990, 2100);
+    YearBox->setValue(QDate::currentDate().year());
+    YearBox->setToolTip(QStringLiteral("Az év, amelynek díját a mező mutatja és tárolja"));
+    auto *yearLabel = new QLabel(QStringLiteral("Ft/AK, év:"), this);
+    yearLabel->setBuddy(YearBox);
+    feeRow->addWidget(fee);
+    feeRow->addWidget(yearLabel);
+    feeRow->addWidget(YearBox);
+    form->insertRow(row, feeLabel, feeRow);
+    FeeHistory = new QListWidget(this);
+    FeeHistory->setObjectName(QStringLiteral("FeeHistory"));
+    FeeHistory->setAccessibleName(QStringLiteral("Díjak évenként"));
+    FeeHistory->setMaximumHeight(FeeHistory->fontMetrics().height() * 6);
+    auto *historyLabel = new QLabel(QStringLiteral("Díjak évenként:"), this);
+    historyLabel->setBuddy(FeeHistory);
+    form->addRow(historyLabel, FeeHistory);
+    connect(YearBox, &QSpinBox::valueChanged, this, [this] { showFees(); });
+    finishLayout();
+}
+
+void TForm6::fillMore()
+{
+    showFees();
+}
+
+void TForm6::showFees()
+{
+    FeeHistory->clear();
+    const QString code = box(QStringLiteral("Edit5"))->text();
+    if (code.isEmpty())
+        return; // a new branch has no fee of any year yet
+    Query *q = Data().ZQ53;
+    q->setSql({QStringLiteral("SELECT dEv, dDij FROM dij WHERE dMkod = :p1 ORDER BY dEv DESC")});
+    q->setText(QStringLiteral("p1"), code);
+    q->open();
+    const int year = YearBox->value();
+    bool own = false;
+    std::optional<double> latestEarlier, earliest;
+    for (q->first(); !q->eof(); q->next()) {
+        const int y = int(q->fieldInt(QStringLiteral("dEv")));
+        const double fee = q->fieldNumber(QStringLiteral("dDij"));
+        FeeHistory->addItem(QStringLiteral("%1: %2 Ft/AK").arg(y).arg(formats::formatGeneral(fee)));
+        if (y == year) {
+            own = true;
+            box(QStringLiteral("Edit3"))->setText(formats::formatGeneral(fee));
+        }
+        if (y < year && !latestEarlier)
+            latestEarlier = fee;
+        earliest = fee;
+    }
+    // A year without a fee of its own shows the fee the settlement uses for it.
+    if (!own && (latestEarlier || earliest))
+        box(QStringLiteral("Edit3"))
+            ->setText(formats::formatGeneral(latestEarlier ? *latestEarlier : *earliest));
+}
+
+void TForm6::storeMore(const QString &code, bool added)
+{
+    const auto fee = formats::parseNumber(box(QStringLiteral("Edit3"))->text());
+    if (!fee)
+        throw DbError(QStringLiteral("'%1' is not a valid floating point value")
+                          .arg(box(QStringLiteral("Edit3"))->text()));
+    Query *q = Data().ZQ53;
+    if (added) {
+        // A new branch may get the code of a deleted one: it starts without that one's fees.
+        q->setSql({QStringLiteral("DELETE FROM dij WHERE dMkod = :p1")});
+        q->setText(QStringLiteral("p1"), code);
+        q->execSql();
+    }
+    q->setSql({QStringLiteral("INSERT INTO dij (dMkod, dEv, dDij) VALUES (:p1, :p2, :p3) "),
+               QStringLiteral("  ON DUPLICATE KEY UPDATE dDij = VALUES(dDij)")});
+    q->setText(QStringLiteral("p1"), code);
+    q->setNumber(QStringLiteral("p2"), YearBox->value());
+    q->setNumber(QStringLiteral("p3"), *fee);
+    q->execSql();
+    // The branch row keeps the fee of the latest year, which the lists and prints read.
+    q->setSql(
+        {QStringLiteral(
+             "UPDATE muvag SET mDij = (SELECT dDij FROM dij WHERE dMkod = :p1 ORDER BY dEv DESC LIMIT 1) "),
+         QStringLiteral("  WHERE mKod = :p1")});
+    q->setText(QStringLiteral("p1"), code);
+    q->execSql();
 }
 TForm8::TForm8(QWidget *parent)
     : EditWindow(varosEditSpec(), parent)

@@ -5,6 +5,9 @@
 #include "forms/editwindow.h"
 #include "forms/listwindow.h"
 
+class QListWidget;
+class QSpinBox;
+
 class TForm5 : public ListWindow
 {
     Q_OBJECT
@@ -30,11 +33,23 @@ public:
     explicit TForm11(QWidget *parent = nullptr);
 };
 
+// The cultivation branch: its name, quality class and fee per AK, the fee of a year (the current
+// year by default) with the fees of the other years beside it.
 class TForm6 : public EditWindow
 {
     Q_OBJECT
 public:
     explicit TForm6(QWidget *parent = nullptr);
+    QSpinBox *YearBox = nullptr;       // the year whose fee Edit3 shows and stores
+    QListWidget *FeeHistory = nullptr; // "2026: 320 Ft/AK", the latest year first
+
+protected:
+    void fillMore() override;
+    void storeMore(const QString &code, bool added) override;
+
+private:
+    // The branch's fee of the box's year (its own, or carried), into Edit3, and the history.
+    void showFees();
 };
 class TForm8 : public EditWindow
 {

@@ -261,6 +261,7 @@ void EditWindow::OKClick()
                         s.stmt->setText(it.key(), it.value().toString());
                 }
                 s.stmt->execSql();
+                storeMore(boxes.value(s.codeBox)->text(), false);
                 if (s.codeValue)
                     *s.codeValue = boxes.value(s.codeBox)->text();
                 change.commit();
@@ -283,6 +284,7 @@ void EditWindow::OKClick()
                 s.stmt->setSql(s.insertLines);
                 bind(s.stmt, s.insertBindings, code);
                 s.stmt->execSql();
+                storeMore(code, true);
                 if (!s.newCodeShownIn.isEmpty())
                     boxes.value(s.newCodeShownIn)->setText(code);
                 if (s.codeValue)

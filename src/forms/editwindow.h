@@ -149,6 +149,14 @@ protected:
     virtual void showMore() {}
     // Runs after the list re-read of a save (also of a refused one), before the window closes.
     virtual void afterSave() {}
+    // Runs right after the row's INSERT or REPLACE went through, before its COMMIT, with the row's
+    // code (`added`: a new row): what the window stores beside the row (a branch's fee of a year).
+    // A failure is the save's failure.
+    virtual void storeMore(const QString &code, bool added)
+    {
+        Q_UNUSED(code);
+        Q_UNUSED(added);
+    }
     QFormLayout *form = nullptr;
     // Takes a box's row out of the form (the window places the box itself) and returns the box's
     // label, which the caller places again or deletes; the box stays.

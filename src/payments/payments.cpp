@@ -87,6 +87,9 @@ EditSpec paymentEditSpec()
     s.fixedSize = true;
     s.enterMovesFocus = true;
     s.boxes = {boxes::typed(u"Edit6"_s, u"Dátum"_s, u"kDatum"_s, 10, u"0123456789."_s),
+               // The settlement year the payment counts for: the year of its date unless the clerk
+               // says otherwise (a January payment of last year's rent).
+               boxes::typed(u"Edit12"_s, u"Elszámolási év"_s, u"kEv"_s, 4, u"0123456789"_s),
                boxes::typed(u"Edit1"_s, u"Megnevezés"_s, u"kMegnev"_s, 45),
                boxes::typed(u"Edit2"_s, u"Mennyiség"_s, u"kMenny"_s, 0, kNumberKeys),
                boxes::typed(u"Edit3"_s, u"M.egység"_s, u"kMe"_s, 5),
@@ -96,10 +99,11 @@ EditSpec paymentEditSpec()
                boxes::hidden(u"Edit7"_s, u"IDk"_s, 0, u"IDk"_s),
                // The owner selected: empty while none is (filled from ZQ30, not from the list row).
                boxes::hidden(u"Edit10"_s, {}, 5, u"Tulajdonos kódja"_s)};
-    s.boxes[2].initial = s.boxes[4].initial = s.boxes[5].initial = u"0"_s;
-    s.boxes[5].hint = u"Számított vagy beírt összeg."_s;
-    s.tabOrder = {u"Edit6"_s, u"Edit1"_s,   u"Edit2"_s,   u"Edit3"_s,   u"Edit4"_s, u"Edit5"_s,
-                  u"Edit8"_s, u"Button1"_s, u"Button2"_s, u"Button3"_s, u"Edit11"_s};
+    s.boxes[3].initial = s.boxes[5].initial = s.boxes[6].initial = u"0"_s;
+    s.boxes[6].hint = u"Számított vagy beírt összeg."_s;
+    s.boxes[1].hint = u"Az év, amelynek bérleti díjába a kifizetés beszámít"_s;
+    s.tabOrder = {u"Edit6"_s, u"Edit12"_s, u"Edit1"_s,   u"Edit2"_s,   u"Edit3"_s,   u"Edit4"_s,
+                  u"Edit5"_s, u"Edit8"_s,  u"Button1"_s, u"Button2"_s, u"Button3"_s, u"Edit11"_s};
     s.okName = u"Button1"_s;
     s.cancelName = u"Button2"_s;
     s.cancelHint = u"Lap bezárása"_s;
@@ -117,18 +121,19 @@ EditSpec paymentEditSpec()
     // Computed again inside the transaction: another payment may have been stored since the
     // window showed its number.
     s.codeInTransaction = true;
-    s.insertLines = {u"INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum ) "_s,
-                     u"   VALUES          (  :p1,   :p2,     :p3,    :p4, :p5,  :p6, :p7,    :p8 ) "_s};
-    const QList<EditSpec::Binding> fields{{u"p2"_s, u"Edit10"_s},           {u"p3"_s, u"Edit1"_s},
-                                          {u"p4"_s, u"Edit2"_s, T::Number}, {u"p5"_s, u"Edit3"_s},
-                                          {u"p6"_s, u"Edit4"_s, T::Number}, {u"p7"_s, u"Edit5"_s, T::Number},
-                                          {u"p8"_s, u"Edit6"_s, T::Date}};
+    s.insertLines = {u"INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, kEv ) "_s,
+                     u"   VALUES          (  :p1,   :p2,     :p3,    :p4, :p5,  :p6, :p7,    :p8, :p9 ) "_s};
+    const QList<EditSpec::Binding> fields{
+        {u"p2"_s, u"Edit10"_s},           {u"p3"_s, u"Edit1"_s},
+        {u"p4"_s, u"Edit2"_s, T::Number}, {u"p5"_s, u"Edit3"_s},
+        {u"p6"_s, u"Edit4"_s, T::Number}, {u"p7"_s, u"Edit5"_s, T::Number},
+        {u"p8"_s, u"Edit6"_s, T::Date},   {u"p9"_s, u"Edit12"_s, T::Number}};
     s.insertBindings = QList<EditSpec::Binding>{{u"p1"_s, {}}} + fields;
     // The change writes the row without kFeladas: a group-posted payment corrected by hand becomes
     // a single payment (a later revocation leaves it).
     s.replaceLines = {
-        u"REPLACE INTO kifiz ( IDk, KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, Kdatum   ) "_s,
-        u"   VALUES        (   :p0,  :p1,   :p2,     :p3,    :p4, :p5,  :p6, :p7,    :p8   ) "_s};
+        u"REPLACE INTO kifiz ( IDk, KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, Kdatum, kEv ) "_s,
+        u"   VALUES        (   :p0,  :p1,   :p2,     :p3,    :p4, :p5,  :p6, :p7,    :p8, :p9 ) "_s};
     s.replaceBindings = QList<EditSpec::Binding>{{u"p0"_s, u"Edit7"_s}, {u"p1"_s, u"Edit8"_s}} + fields;
     s.listLinesAfterSaving = {u"SELECT * FROM kifiz   "_s, u"         ORDER BY kDatum   "_s};
     s.fillFailure = u"Hiba a kifiz módosítás Edit-ben való megjelenitésekor!"_s;
@@ -213,6 +218,16 @@ TForm19::TForm19(QWidget *parent)
         keys::onLeave(e, [this, e] { computeAmount(e); });
     }
     keys::onLeave(box(u"Edit6"_s), [this] { checkDate(); });
+    // The year follows the date until the clerk types a year of their own.
+    QLineEdit *yearBox = box(u"Edit12"_s);
+    yearBox->setMaximumWidth(yearBox->fontMetrics().averageCharWidth() * 10);
+    connect(yearBox, &QLineEdit::textEdited, this, [this] { yearTyped = true; });
+    connect(box(u"Edit6"_s), &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (yearTyped)
+            return;
+        if (const auto date = formats::parseDate(text))
+            box(u"Edit12"_s)->setText(QString::number(date->year()));
+    });
     finishLayout();
 }
 
@@ -248,6 +263,12 @@ void TForm19::fillMore()
     d.ZQ30->open();
     // Empty when the owner no longer exists.
     box(u"Edit10"_s)->setText(d.ZQ30->fieldText(u"nKod"_s));
+    // A payment stored without a year counts for the year of its date: that is what it shows.
+    const QString year = d.ZQ90->fieldText(u"kEv"_s);
+    yearTyped = !year.isEmpty();
+    if (year.isEmpty())
+        if (const auto date = formats::parseDate(box(u"Edit6"_s)->text()))
+            box(u"Edit12"_s)->setText(QString::number(date->year()));
 }
 
 void TForm19::showMore()
@@ -311,6 +332,13 @@ bool TForm19::checkMore()
     if (box(u"Edit10"_s)->text().trimmed().isEmpty()) {
         ui::message(u"Nincs személy kiválasztva !"_s);
         Button3->setFocus();
+        return false;
+    }
+    const int year = box(u"Edit12"_s)->text().toInt();
+    if (year < 1990 || year > 2100) {
+        ui::message(
+            u"Hibás év! Az elszámolási év négy számjegy, például %1."_s.arg(QDate::currentDate().year()));
+        box(u"Edit12"_s)->setFocus();
         return false;
     }
     return true;

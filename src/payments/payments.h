@@ -41,6 +41,7 @@ private:
     // Leaving the quantity or the unit price: an empty box becomes "0", the amount their product.
     void computeAmount(QLineEdit *left);
     void checkDate();
+    bool yearTyped = false; // the clerk typed the year: it no longer follows the date
 };
 
 namespace payments {

@@ -6,8 +6,11 @@
 #include "support/uidriver.h"
 
 #include <QClipboard>
+#include <QDate>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <memory>
 
@@ -218,6 +221,68 @@ private slots:
         });
         QCOMPARE(driver->texts(), QStringList{"Hiba: Módisitás, REPLACE-edit a muvag-ban "});
         QCOMPARE(db->scalar("SELECT mDij FROM muvag WHERE mKod = '8'"), QString("0"));
+    }
+
+    // The fee is kept per year: a year's own fee, a year without one showing the fee carried into
+    // it, the branch row keeping the latest year's, and a new branch on a freed code starting
+    // without the old one's fees.
+    void theBranchFeeIsTheFeeOfTheYearInTheBox()
+    {
+        const int now = QDate::currentDate().year();
+        auto store = [&](int year, const char *fee) {
+            edit<TForm5>(true, [&](QDialog &d) {
+                auto *form = qobject_cast<TForm6 *>(&d);
+                QVERIFY(form);
+                QCOMPARE(form->YearBox->value(), now);
+                form->YearBox->setValue(year);
+                box(d, "Edit3")->setText(fee);
+                d.findChild<QPushButton *>("Button2")->click();
+            });
+        };
+        store(now - 1, "300");
+        store(now, "320,5");
+        store(now - 3, "250");
+        QVERIFY(driver->boxes.isEmpty());
+        QCOMPARE(db->rows("SELECT dEv, dDij FROM dij WHERE dMkod = '8' ORDER BY dEv"),
+                 (QStringList{QString("%1|250").arg(now - 3), QString("%1|300").arg(now - 1),
+                              QString("%1|320.5").arg(now)}));
+        // An earlier year stored last still leaves the latest year's fee on the branch.
+        QCOMPARE(db->scalar("SELECT mDij FROM muvag WHERE mKod = '8'"), QString("320.5"));
+
+        const struct
+        {
+            int year;
+            QString shown;
+        } cases[] = {{now - 1, "300"},   // its own
+                     {now - 2, "250"},   // carried from the latest earlier year
+                     {now - 5, "250"},   // before any: the earliest
+                     {now + 1, "320,5"}, // carried from this year
+                     {now, "320,5"}};
+        edit<TForm5>(true, [&](QDialog &d) {
+            auto *form = qobject_cast<TForm6 *>(&d);
+            QStringList history;
+            for (int i = 0; i < form->FeeHistory->count(); ++i)
+                history << form->FeeHistory->item(i)->text();
+            QCOMPARE(history,
+                     (QStringList{QString("%1: 320,5 Ft/AK").arg(now), QString("%1: 300 Ft/AK").arg(now - 1),
+                                  QString("%1: 250 Ft/AK").arg(now - 3)}));
+            for (const auto &c : cases) {
+                form->YearBox->setValue(c.year);
+                QCOMPARE(box(d, "Edit3")->text(), c.shown);
+            }
+        });
+
+        // The branch is deleted (no item names it) and a new one takes its code.
+        db->exec("DELETE FROM muvag WHERE mKod IN ('8', '9', '10')");
+        db->data();
+        edit<TForm5>(false, [&](QDialog &d) {
+            typeText(box(d, "Edit1"), "Új ág");
+            box(d, "Edit3")->setText("100");
+            d.findChild<QPushButton *>("Button2")->click();
+        });
+        QCOMPARE(db->scalar("SELECT mKod FROM muvag WHERE mMuvag = 'Új ág'"), QString("8"));
+        QCOMPARE(db->rows("SELECT dEv, dDij FROM dij WHERE dMkod = '8'"),
+                 QStringList{QString("%1|100").arg(now)});
     }
 
     void textTheDatabaseCannotHoldIsRefused()

@@ -75,6 +75,53 @@ class TestPaymentEdit : public QObject
 private slots:
     void init() { mv() = ModuleValues{}; }
 
+    // The settlement year of a payment follows its date until the clerk types one of their own
+    // (a January payment of last year's rent); a change shows a stored year, or the date's year
+    // for a payment stored without one.
+    void thePaymentsYearFollowsItsDateUnlessTyped()
+    {
+        TestDb db(true);
+        db.exec(kPayments);
+        db.data();
+        UiDriver driver;
+        auto w = openNew();
+        QVERIFY(w);
+        QCOMPARE(w->box("Edit12")->text(), QString::number(QDate::currentDate().year()));
+        QCOMPARE(wt::labelOf(w.get(), w->box("Edit12")), QString("Elszámolási év"));
+        w->box("Edit6")->setText("2027.01.05");
+        QCOMPARE(w->box("Edit12")->text(), QString("2027"));
+        w->box("Edit12")->setFocus();
+        w->box("Edit12")->selectAll();
+        QTest::keyClick(w->box("Edit12"), Qt::Key_Delete);
+        QTest::keyClicks(w->box("Edit12"), "2026");
+        QCOMPARE(w->box("Edit12")->text(), QString("2026"));
+        w->box("Edit6")->setText("2027.01.06");
+        QCOMPARE(w->box("Edit12")->text(), QString("2026")); // typed: it stays
+        w->box("Edit1")->setText("2026. évi díj");
+        w->box("Edit5")->setText("1000");
+        pickOwner(driver, *w, "1");
+        QVERIFY(activate(w.get()));
+        w->okButton()->click();
+        QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.texts().join('|')));
+        QCOMPARE(db.rows("SELECT kDatum, kEv FROM kifiz WHERE kMegnev = '2026. évi díj'"),
+                 QStringList{"2027-01-06|2026"});
+        // A year that is none is refused.
+        auto bad = openNew();
+        QVERIFY(bad);
+        bad->box("Edit12")->setText("26");
+        bad->box("Edit5")->setText("5");
+        pickOwner(driver, *bad, "1");
+        QVERIFY(activate(bad.get()));
+        driver.clear();
+        bad->okButton()->click();
+        QVERIFY2(driver.lastText().startsWith("Hibás év!"), qPrintable(driver.lastText()));
+        QVERIFY(bad->isVisible());
+        // Stored without a year: the date's year shows.
+        auto change = openChange("1039");
+        QVERIFY(change);
+        QCOMPARE(change->box("Edit12")->text(), QString("2025"));
+    }
+
     void newPaymentOpensWithTheNextVoucherAndToday_data()
     {
         QTest::addColumn<QString>("vouchers");
