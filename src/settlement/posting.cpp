@@ -15,7 +15,7 @@ qint64 dueNow(TData &d, const QString &owner, double rent, int from, int year)
 {
     Query *q = d.ZQ91;
     // A locking read: another copy's payment for this owner waits until this transaction ends.
-    q->setSql({u"SELECT SUM(kFt) AS paid "_s, u"  FROM kifiz "_s,
+    q->setSql({u"SELECT %1 AS paid "_s.arg(paidSql()), u"  FROM kifiz "_s,
                u"  WHERE kNkod = :p1 AND %1 "_s.arg(paymentYearsSql(from, year)), u"  FOR UPDATE "_s});
     q->setText(u"p1"_s, owner);
     q->open();

@@ -265,7 +265,7 @@ void prepareCertificatePrint(TData &d, int year)
          QStringLiteral("  ORDER BY kNkod, kDatum, kKod ")},
         QStringLiteral("xNKod"));
     readAll(*d.ZQ114, rows->paid,
-            {QStringLiteral("SELECT kNkod AS xNKod, ROUND(SUM(kFt), 2) AS sum_xkFt"),
+            {QStringLiteral("SELECT kNkod AS xNKod, %1 AS sum_xkFt").arg(paidSql()),
              QStringLiteral("    FROM kifiz "), QStringLiteral("    JOIN evmunk e ON e.xNKod = kifiz.kNkod "),
              QStringLiteral("  WHERE %1 AND kFt <> 0 ").arg(paymentYearsSql(year, year)),
              QStringLiteral("    GROUP BY kNkod "), QStringLiteral("    ORDER BY kNkod ")},

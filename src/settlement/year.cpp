@@ -68,12 +68,14 @@ QString itemsOfYearSql(int year, const Years &years, const QString &owner)
 {
     if (years.isClosed(year))
         return u"SELECT eAkod AS aKod, eHkod AS aHkod, eTkod AS aTkod, eMkod AS aMkod, eNkod AS owner, "
-               "eAK AS ak, eDij AS fee, eBer AS rent FROM evber WHERE eEv = %1%2"_s.arg(year)
+               "eAK AS ak, eDij AS fee, CAST(eBer AS DECIMAL(20,4)) AS rent FROM evber WHERE eEv = %1%2"_s
+                   .arg(year)
                    .arg(owner.isNull() ? QString() : u" AND eNkod = "_s + literal(owner));
     const QString day = years.referenceDate(year).toString(u"yyyy-MM-dd"_s);
-    // The joins of the Parts' work table: an item counts with its contract, branch and owner.
+    // An item counts with its contract, branch and owner. Its rent is a decimal of four places
+    // (AK and fee have two each), so that sums come out the same in any order and to the fillér.
     return u"SELECT a.aKod, a.aHkod, a.aTkod, a.aMkod, h.hNkod AS owner, a.aAK AS ak, f.fee, "
-           "a.aAK * f.fee AS rent "
+           "CAST(a.aAK * f.fee AS DECIMAL(20,4)) AS rent "
            "FROM alresz a JOIN haszn h ON h.hKod = a.aHkod JOIN muvag m ON m.mKod = a.aMkod "
            "JOIN tulaj n ON n.nKod = h.hNkod JOIN (%1) f ON f.mKod = a.aMkod "
            "WHERE (h.hTol IS NULL OR h.hTol <= '%2') AND (h.hIg IS NULL OR h.hIg >= '%2')%3"_s.arg(
@@ -84,15 +86,23 @@ QString rentOfYearsSql(int from, int to, const Years &years)
 {
     if (from > to)
         return QString();
-    // The closed years at once from what was stored, each open year computed.
+    // The closed years at once from what was stored, each open year computed; an owner's rent of
+    // a year is rounded to the fillér, as the register of that year shows it.
     QStringList parts;
-    parts << u"SELECT eNkod AS owner, eBer AS rent FROM evber WHERE eEv BETWEEN %1 AND %2"_s.arg(from).arg(
-        to);
+    parts << u"SELECT eNkod AS owner, eEv AS ev, CAST(eBer AS DECIMAL(20,4)) AS rent FROM evber "
+             "WHERE eEv BETWEEN %1 AND %2"_s.arg(from)
+                 .arg(to);
     for (int y = from; y <= to; ++y)
         if (!years.isClosed(y))
-            parts << u"SELECT owner, rent FROM (%1) i%2"_s.arg(itemsOfYearSql(y, years)).arg(y);
-    return u"SELECT owner, SUM(rent) AS rent FROM ("_s + parts.join(u" UNION ALL "_s) +
-           u") r GROUP BY owner"_s;
+            parts << u"SELECT owner, %2 AS ev, rent FROM (%1) i%2"_s.arg(itemsOfYearSql(y, years)).arg(y);
+    return u"SELECT owner, SUM(rent) AS rent FROM (SELECT owner, ev, ROUND(SUM(rent), 2) AS rent FROM ("_s +
+           parts.join(u" UNION ALL "_s) + u") r GROUP BY owner, ev) o GROUP BY owner"_s;
+}
+
+QString paidSql()
+{
+    // Each payment is an amount to the fillér: summed as decimals, exact in any order.
+    return u"SUM(CAST(kFt AS DECIMAL(20,2)))"_s;
 }
 
 QString paymentYearsSql(int from, int to)
@@ -130,16 +140,16 @@ Rebuild buildYear(TData &d, int year)
             u"  COALESCE(pr.rent, 0), COALESCE(pp.paid, 0), COALESCE(r.items, 0), "_s,
             u"  n.nSzido, n.nAnyja, n.nIrszam, n.nHely, n.nUtca, n.nAdoazon "_s,
             u"FROM tulaj n "_s,
-            u"LEFT JOIN (SELECT owner, SUM(ak) AS ak, SUM(rent) AS rent, COUNT(*) AS items FROM ("_s +
+            u"LEFT JOIN (SELECT owner, SUM(ak) AS ak, ROUND(SUM(rent), 2) AS rent, COUNT(*) AS items FROM ("_s +
                 itemsOfYearSql(year, years) + u") i GROUP BY owner) r ON r.owner = n.nKod "_s,
-            u"LEFT JOIN (SELECT kNkod, SUM(kFt) AS paid FROM kifiz WHERE %1 GROUP BY kNkod) p "_s.arg(
-                paymentYearsSql(year, year)) +
+            u"LEFT JOIN (SELECT kNkod, %2 AS paid FROM kifiz WHERE %1 GROUP BY kNkod) p "_s.arg(
+                paymentYearsSql(year, year), paidSql()) +
                 u"ON p.kNkod = n.nKod "_s};
         if (from < year) {
             lines << u"LEFT JOIN ("_s + rentOfYearsSql(from, year - 1, years) +
                          u") pr ON pr.owner = n.nKod "_s;
-            lines << u"LEFT JOIN (SELECT kNkod, SUM(kFt) AS paid FROM kifiz WHERE %1 "_s.arg(
-                         paymentYearsSql(from, year - 1)) +
+            lines << u"LEFT JOIN (SELECT kNkod, %2 AS paid FROM kifiz WHERE %1 "_s.arg(
+                         paymentYearsSql(from, year - 1), paidSql()) +
                          u"GROUP BY kNkod) pp ON pp.kNkod = n.nKod "_s;
         } else {
             lines << u"LEFT JOIN (SELECT NULL AS owner, 0 AS rent) pr ON FALSE "_s
@@ -217,12 +227,12 @@ QList<YearBalance> ownerHistory(TData &d, const QString &owner, int to)
     }
     QStringList parts;
     for (int y = from; y <= to; ++y)
-        parts << u"SELECT %1 AS ev, SUM(rent) AS rent FROM (%2) i%1"_s.arg(y).arg(
+        parts << u"SELECT %1 AS ev, ROUND(SUM(rent), 2) AS rent FROM (%2) i%1"_s.arg(y).arg(
             itemsOfYearSql(y, years, owner));
     q->setSql({u"SELECT r.ev, COALESCE(r.rent, 0) AS rent, COALESCE(p.paid, 0) AS paid FROM ("_s +
                    parts.join(u" UNION ALL "_s) + u") r "_s,
-               u"LEFT JOIN (SELECT COALESCE(kEvSzamit, YEAR(CURDATE())) AS ev, SUM(kFt) AS paid FROM kifiz "_s
-               u"WHERE kNkod = :p1 GROUP BY ev) p ON p.ev = r.ev ORDER BY r.ev"_s});
+               u"LEFT JOIN (SELECT COALESCE(kEvSzamit, YEAR(CURDATE())) AS ev, %1 AS paid FROM kifiz "_s
+               u"WHERE kNkod = :p1 GROUP BY ev) p ON p.ev = r.ev ORDER BY r.ev"_s.arg(paidSql())});
     q->setText(u"p1"_s, owner);
     q->open();
     QList<YearBalance> out;

@@ -9,6 +9,8 @@
 //   hTol <= that day <= hIg, an empty end open on its side;
 // - the fee of a branch in Y is its fee of Y, else of its latest earlier year (carried), else of its
 //   earliest year (carried), else muvag.mDij (a branch without any fee by year, whose only fee it is);
+// - an owner's rent of a year is the sum of its items' rents (AK × fee), rounded to the fillér;
+//   payments are amounts to the fillér; both are summed as decimals, so every sum is exact;
 // - a payment counts for its year kEv, one without a year for the year of its date, one with
 //   neither for the current year (as the lease-year migration counted it);
 // - a closed year's rent is what was stored when it was closed (evber), not computed again;
@@ -66,6 +68,8 @@ Rebuild buildYear(TData &data, int year);
 
 // The condition that a payment (of kifiz) counts for a year from `from` to `to`.
 QString paymentYearsSql(int from, int to);
+// The sum of the payments (kFt) of a group, to the fillér.
+QString paidSql();
 
 // The branches used by items in force in `year` whose fee of that year is carried from another.
 QStringList carriedFees(TData &data, int year);
