@@ -157,6 +157,9 @@ void TForm1::buildMenu()
             QStringLiteral("TForm21"), &TForm1::Csoportos1Click);
     addItem(Kifizets1, bar, QStringLiteral("Igazols1"), QStringLiteral("Igazolás"), QStringLiteral("TForm24"),
             &TForm1::Igazols1Click);
+    // Closing a settled year, and the register's years settings.
+    addItem(Kifizets1, bar, QStringLiteral("Evlezaras1"), QStringLiteral("Év lezárása"),
+            QStringLiteral("TForm32"), &TForm1::Evlezaras1Click);
 
     addItem(nullptr, bar, QStringLiteral("Bejelents1"), QStringLiteral("Bejelentés"),
             QStringLiteral("TForm30"), &TForm1::Bejelents1Click);
@@ -227,6 +230,10 @@ void TForm1::Csoportos1Click()
 void TForm1::Igazols1Click()
 {
     open(QStringLiteral("TForm24"));
+}
+void TForm1::Evlezaras1Click()
+{
+    open(QStringLiteral("TForm32"));
 }
 void TForm1::Bejelents1Click()
 {

@@ -32,6 +32,7 @@ public slots:
     void Atutalas1Click();
     void Csoportos1Click();
     void Igazols1Click();
+    void Evlezaras1Click();
     void Bejelents1Click();
     void Lekrdezs4Click();
     void Haszonbrlet1Click();

@@ -99,6 +99,7 @@ TData::TData(const ConnectionSettings &settings, QObject *parent)
     ZQ113 = makeQuery(QStringLiteral("ZQ113"));
     ZQ114 = makeQuery(QStringLiteral("ZQ114"));
     ZQ115 = makeQuery(QStringLiteral("ZQ115"));
+    ZQ116 = makeQuery(QStringLiteral("ZQ116"));
 
     DQ10 = makeSource(ZQ10, QStringLiteral("DQ10"));
     DS11 = makeSource(ZQ11, QStringLiteral("DS11"));
@@ -138,6 +139,7 @@ TData::TData(const ConnectionSettings &settings, QObject *parent)
     makeDataset(73, ZQ73);
     makeDataset(100, ZQ103);
     makeDataset(110, ZQ110);
+    makeDataset(116, ZQ116);
     auto master = std::make_unique<report::UserDataset>(QStringLiteral("MasterDataset"));
     auto detail = std::make_unique<report::UserDataset>(QStringLiteral("DetailDataset"));
     MasterDataset = master.get();

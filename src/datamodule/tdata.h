@@ -48,6 +48,7 @@ public:
     Query *ZQ100, *ZQ102, *ZQ103;
     Query *ZQ110, *ZQ111, *ZQ112, *ZQ113, *ZQ114;
     Query *ZQ115; // the payout's owners with their accounts
+    Query *ZQ116; // an owner's account by year, for its print (frDBDataSet116)
 
     DataSource *DQ10, *DS11, *DQ12, *DQ20, *DQ30, *DQ31, *DQ40, *DQ50, *DQ60, *DQ70, *DQ80, *DQ90, *DQ100,
         *DS110;

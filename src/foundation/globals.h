@@ -30,6 +30,8 @@ struct ModuleValues
     QString hasznEditCode;
     QString alreszCode;
     QString kifizCode;
+    // The owner whose account by year the history window shows (set by the owner list).
+    QString historyOwner;
 
     qint32 count20000 = 0;
     qint32 count10000 = 0;

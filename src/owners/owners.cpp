@@ -1,12 +1,15 @@
 #include "owners/owners.h"
 
 #include "datamodule/tdata.h"
+#include "forms/controls.h"
 #include "forms/dbwidgets.h"
 #include "forms/printing.h"
 #include "foundation/account.h"
 #include "foundation/globals.h"
 #include "foundation/ui.h"
 #include "foundation/windows.h"
+
+#include <QHBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -188,6 +191,21 @@ TForm3::TForm3(QWidget *parent)
     setObjectName(QStringLiteral("Form3"));
     // Thirteen columns: a wider grid than the code tables'.
     DBGrid1->setMinimumWidth(DBGrid1->fontMetrics().averageCharWidth() * 150);
+    // The current owner's account by year, beside the print.
+    Button8 = forms::button(Panel1, u"Button8"_s, u"Egyenleg"_s,
+                            u"A kiválasztott tulajdonos bérleti díja, kifizetése és egyenlege évenként."_s);
+    auto *row = static_cast<QHBoxLayout *>(Panel1->layout());
+    row->insertWidget(row->indexOf(Button7) + 1, Button8);
+    setTabOrder(Button1, Button8); // after the list's own buttons
+    connect(Button8, &QPushButton::clicked, this, &TForm3::Button8Click);
+}
+
+void TForm3::Button8Click()
+{
+    if (Data().ZQ30->eof() && Data().ZQ30->isEmpty())
+        return;
+    mv().historyOwner = Data().ZQ30->fieldText(u"nKod"_s);
+    windows::openModal(u"TForm33"_s, this);
 }
 
 TForm4::TForm4(QWidget *parent)

@@ -10,6 +10,9 @@ class TForm3 : public ListWindow
     Q_OBJECT
 public:
     explicit TForm3(QWidget *parent = nullptr);
+
+    QPushButton *Button8 = nullptr; // Egyenleg: the current owner's account by year
+    void Button8Click();
 };
 
 class TForm4 : public EditWindow

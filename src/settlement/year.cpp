@@ -5,6 +5,7 @@
 #include "foundation/connection.h"
 #include "foundation/transaction.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,31 @@ Years readYears(TData &d)
     for (q->first(); !q->eof(); q->next())
         y.closed << int(q->fieldInt(u"lEv"_s));
     return y;
+}
+
+void storeYearSettings(TData &d, int first, int referenceMonth, int referenceDay)
+{
+    Query *q = d.ZQ111;
+    q->setSql({u"UPDATE berlo SET bElsoEv = :p1, bFordulo = :p2"_s});
+    q->setNumber(u"p1"_s, first);
+    q->setText(
+        u"p2"_s,
+        u"%1-%2"_s.arg(referenceMonth, 2, 10, QLatin1Char('0')).arg(referenceDay, 2, 10, QLatin1Char('0')));
+    q->execSql();
+}
+
+bool readReferenceDay(const QString &text, int &month, int &day)
+{
+    static const QRegularExpression form(u"^\\s*(\\d{1,2})\\s*[-.]\\s*(\\d{1,2})\\s*\\.?\\s*$"_s);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return false;
+    // A leap year, so that 29 February is a day of the year (other years fall back to the 28th).
+    if (!QDate(2000, m.captured(1).toInt(), m.captured(2).toInt()).isValid())
+        return false;
+    month = m.captured(1).toInt();
+    day = m.captured(2).toInt();
+    return true;
 }
 
 QString feesOfYearSql(int year)
@@ -213,7 +239,18 @@ bool reopenYear(TData &d, int year)
     return wasClosed;
 }
 
-QList<YearBalance> ownerHistory(TData &d, const QString &owner, int to)
+QList<QPair<int, QString>> closedYears(TData &d)
+{
+    Query *q = d.ZQ111;
+    q->setSql({u"SELECT lEv, DATE_FORMAT(lIdo, '%Y.%m.%d %H:%i') AS ido FROM lezart ORDER BY lEv"_s});
+    q->open();
+    QList<QPair<int, QString>> out;
+    for (q->first(); !q->eof(); q->next())
+        out.append({int(q->fieldInt(u"lEv"_s)), q->fieldText(u"ido"_s)});
+    return out;
+}
+
+QStringList ownerHistorySql(TData &d, const QString &owner, int to)
 {
     const Years years = readYears(d);
     Query *q = d.ZQ111;
@@ -225,28 +262,43 @@ QList<YearBalance> ownerHistory(TData &d, const QString &owner, int to)
         q->open();
         from = q->isNull(u"y"_s) ? to : std::min(to, int(q->fieldInt(u"y"_s)));
     }
-    QStringList parts;
+    QStringList parts, closed;
     for (int y = from; y <= to; ++y)
         parts << u"SELECT %1 AS ev, ROUND(SUM(rent), 2) AS rent FROM (%2) i%1"_s.arg(y).arg(
             itemsOfYearSql(y, years, owner));
-    q->setSql({u"SELECT r.ev, COALESCE(r.rent, 0) AS rent, COALESCE(p.paid, 0) AS paid FROM ("_s +
-                   parts.join(u" UNION ALL "_s) + u") r "_s,
-               u"LEFT JOIN (SELECT COALESCE(kEvSzamit, YEAR(CURDATE())) AS ev, %1 AS paid FROM kifiz "_s
-               u"WHERE kNkod = :p1 GROUP BY ev) p ON p.ev = r.ev ORDER BY r.ev"_s.arg(paidSql())});
-    q->setText(u"p1"_s, owner);
+    for (int y : years.closed)
+        closed << QString::number(y);
+    // Decimals throughout, so the running balance of a year is to the fillér what the register
+    // shows as that year's to-pay.
+    return {u"SELECT r.ev, COALESCE(r.rent, 0) AS rent, COALESCE(p.paid, 0) AS paid, "_s,
+            u"  COALESCE(r.rent, 0) - COALESCE(p.paid, 0) AS egyenleg, "_s,
+            u"  SUM(COALESCE(r.rent, 0) - COALESCE(p.paid, 0)) OVER (ORDER BY r.ev) AS halmozott, "_s,
+            u"  %1 AS lezart, IF(%1, 'lezárt', 'nyitott') AS allapot, "_s.arg(
+                closed.isEmpty() ? u"0"_s : u"r.ev IN (%1)"_s.arg(closed.join(u", "_s))),
+            u"  n.nKod, n.nNev, n.nIrszam, n.nHely, n.nUtca "_s,
+            u"FROM ("_s + parts.join(u" UNION ALL "_s) + u") r "_s,
+            u"JOIN tulaj n ON n.nKod = "_s + literal(owner) + u" "_s,
+            u"LEFT JOIN (SELECT COALESCE(kEvSzamit, YEAR(CURDATE())) AS ev, %1 AS paid FROM kifiz "_s.arg(
+                paidSql()),
+            u"  WHERE kNkod = "_s + literal(owner) + u" GROUP BY ev) p ON p.ev = r.ev "_s,
+            u"ORDER BY r.ev"_s};
+}
+
+QList<YearBalance> ownerHistory(TData &d, const QString &owner, int to)
+{
+    const QStringList lines = ownerHistorySql(d, owner, to);
+    Query *q = d.ZQ111;
+    q->setSql(lines);
     q->open();
     QList<YearBalance> out;
-    qint64 running = 0;
     for (q->first(); !q->eof(); q->next()) {
         YearBalance b;
         b.year = int(q->fieldInt(u"ev"_s));
         b.rent = q->fieldNumber(u"rent"_s);
         b.paid = q->fieldNumber(u"paid"_s);
-        const qint64 balance = std::llround((b.rent - b.paid) * 100.0); // to the fillér
-        running += balance;
-        b.balance = balance / 100.0;
-        b.running = running / 100.0;
-        b.closed = years.isClosed(b.year);
+        b.balance = q->fieldNumber(u"egyenleg"_s);
+        b.running = q->fieldNumber(u"halmozott"_s);
+        b.closed = q->fieldInt(u"lezart"_s) != 0;
         out << b;
     }
     return out;

@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,11 @@ struct Years
 
 // The register's settings of years and its closed years.
 Years readYears(TData &data);
+// Stores the first settled year and the reference day (month, day) of the register.
+void storeYearSettings(TData &data, int first, int referenceMonth, int referenceDay);
+// The reference day typed as "MM-DD" (or "MM.DD"): month and day, or false when it is no day of
+// the year (29 February is one).
+bool readReferenceDay(const QString &text, int &month, int &day);
 
 // The fee of every branch in `year`: columns mKod, fee, carried (1: not a fee of that year).
 QString feesOfYearSql(int year);
@@ -82,6 +88,8 @@ QStringList carriedFees(TData &data, int year);
 bool closeYear(TData &data, int year);
 // Forgets what was stored: the year's rent is computed again. False when it was not closed.
 bool reopenYear(TData &data, int year);
+// The closed years with when each was closed ("yyyy.MM.dd HH:mm"), by year.
+QList<QPair<int, QString>> closedYears(TData &data);
 
 // ---- an owner's account by year ----------------------------------------------------------------
 
@@ -93,8 +101,13 @@ struct YearBalance
     double running = 0; // the balances from the first counted year up to this one
     bool closed = false;
 };
-// The owner's account from the register's first settled year (or the first year with rent or a
-// payment, when the register has none) up to `to`.
+// The owner's account from the register's first settled year (or the first year with a payment,
+// when the register has none) up to `to`.
 QList<YearBalance> ownerHistory(TData &data, const QString &owner, int to);
+// The statement behind it, for a print: per year ev, rent, paid, egyenleg (rent − paid), halmozott
+// (the running balance: what is still to pay in that year), lezart (1: closed) and allapot (its
+// word), and the owner's
+// nKod, nNev, nIrszam, nHely, nUtca on every row. No row when the owner is not in the register.
+QStringList ownerHistorySql(TData &data, const QString &owner, int to);
 
 } // namespace settlement
