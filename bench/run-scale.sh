@@ -15,9 +15,15 @@ sql() { mariadb --no-defaults --socket="$sock" -uroot --default-character-set=ut
 sed 's/`zelv2010`/`zelvana_empty`/g' "$top/db/create.sql" | sql
 sql zelvana_empty <"$top/db/seed.sql"
 sql zelvana_empty -e "INSERT INTO berlo (BNeve) VALUES ('Üres Kft.')"
+# A new register is at this schema's version (the program refuses another).
+sql zelvana_empty <"$top/db/upgrade-2.sql"
 python3 "$top/bench/generate.py" --size "$size" --socket "$sock" --database zelvana_bench
-sql -e "GRANT SELECT, INSERT, UPDATE, DELETE ON zelvana_empty.* TO 'zelv2010'@'localhost';
-        GRANT SELECT, INSERT, UPDATE, DELETE ON zelvana_bench.* TO 'zelv2010'@'localhost'"
+# The program's rights as db/create.sql gives them (temporary tables: a settlement window's year).
+for db in zelvana_empty zelvana_bench; do
+    sql -e "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON $db.* TO 'zelv2010'@'localhost';
+            GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON $db.* TO 'zelv2010'@'127.0.0.1'"
+done
+sql -e "GRANT FILE ON *.* TO 'zelv2010'@'localhost'; GRANT FILE ON *.* TO 'zelv2010'@'127.0.0.1'"
 
 export ZELVANA_DB_SOCKET=$sock
 chmod 700 "$dir"

@@ -454,6 +454,7 @@ void TForm31::Button1Click()
         return;
     }
     const account::Number payer = account::parse(Edit1->text());
+    d.variables.set(u"v_ev"_s, double(year()));
     d.variables.set(u"v_fizetoszamla"_s, payer.valid() ? payer.display : Edit1->text().trimmed());
     d.variables.set(u"v_kozlemeny"_s, Edit2->text().trimmed());
     d.variables.set(u"v_terheles"_s, Edit3->text().trimmed());
