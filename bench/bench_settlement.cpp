@@ -1,8 +1,12 @@
-// The rent settlement on a generated register, each step against what the database itself costs
-// for it, measured side by side in one run:
-//   open      the group posting window and the payment register shown, against the same rebuild
-//             and balance statements replayed by the benchmark through the client library
+// The rent settlement on a generated register of many years, each step against what the database
+// itself costs for it, measured side by side in one run:
+//   open      each settlement window shown for this year, against one set-based statement, written
+//             here, that computes the same per-owner figures (rent of the year, paid for it, the
+//             arrears since the first settled year), and against the window's own statements
+//             replayed through the client library
 //   posting   "Feladás" for every owner, against the same number of START/INSERT/COMMIT sent here
+//   closing   last year closed, against one INSERT … SELECT of the same rows
+//   history   an owner's account by year opened (in milliseconds)
 //   count     the banknote count of the whole register (per owner: linear when it stays flat)
 // Run through bench/run-settlement.sh, which provides the databases.
 
@@ -14,8 +18,10 @@
 #include "reports/engine/pdfwriter.h"
 #include "settlement/certificate.h"
 #include "settlement/groupposting.h"
+#include "settlement/historywindow.h"
 #include "settlement/landuse.h"
 #include "settlement/paymentregister.h"
+#include "settlement/year.h"
 #include "support/uidriver.h"
 
 #include <QDate>
@@ -62,18 +68,151 @@ double replay(MYSQL *h, const QList<QByteArray> &statements)
     return t.nsecsElapsed() / 1e6;
 }
 
+// Every owner's rent of `year`, paid for it and arrears since `first`, in one statement of the
+// benchmark's own: the reference figure a settlement window's opening is set against. Returns the
+// time to have every row in the client; `toPay` receives the sum of what is to pay, in fillér.
+double ownerFigures(MYSQL *h, int year, int first, qint64 *toPay = nullptr)
+{
+    const QString sql =
+        QStringLiteral(
+            "WITH yrs AS (SELECT seq AS ev FROM seq_%2_to_%1), "
+            "fee AS (SELECT m.mKod, y.ev, COALESCE("
+            "  (SELECT d.dDij FROM dij d WHERE d.dMkod = m.mKod AND d.dEv <= y.ev ORDER BY d.dEv DESC LIMIT "
+            "1), "
+            "  (SELECT d.dDij FROM dij d WHERE d.dMkod = m.mKod ORDER BY d.dEv LIMIT 1), m.mDij, 0) AS fee "
+            "  FROM muvag m CROSS JOIN yrs y), "
+            "rent AS (SELECT h.hNkod AS owner, y.ev, ROUND(SUM(CAST(a.aAK * f.fee AS DECIMAL(20,4))), 2) AS "
+            "r "
+            "  FROM alresz a JOIN haszn h ON h.hKod = a.aHkod "
+            "  JOIN yrs y ON (h.hTol IS NULL OR h.hTol <= CONCAT(y.ev, '-10-15')) "
+            "   AND (h.hIg IS NULL OR h.hIg >= CONCAT(y.ev, '-10-15')) "
+            "  JOIN fee f ON f.mKod = a.aMkod AND f.ev = y.ev GROUP BY h.hNkod, y.ev), "
+            "paid AS (SELECT kNkod AS owner, COALESCE(kEv, YEAR(kDatum)) AS ev, SUM(CAST(kFt AS "
+            "DECIMAL(20,2))) AS p "
+            "  FROM kifiz WHERE COALESCE(kEv, YEAR(kDatum)) BETWEEN %2 AND %1 GROUP BY 1, 2) "
+            "SELECT n.nKod, n.nNev, x.rentY, x.paidY, x.arrears, x.rentY - x.paidY + x.arrears AS toPay "
+            "FROM (SELECT owner, SUM(IF(ev = %1, r, 0)) AS rentY, SUM(IF(ev = %1, p, 0)) AS paidY, "
+            "  SUM(IF(ev < %1, r - p, 0)) AS arrears "
+            "  FROM (SELECT owner, ev, r, 0 AS p FROM rent UNION ALL SELECT owner, ev, 0, p FROM paid) u "
+            "  GROUP BY owner) x JOIN tulaj n ON n.nKod = x.owner")
+            .arg(year)
+            .arg(first);
+    QElapsedTimer t;
+    t.start();
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(h, q.constData(), q.size()) != 0) {
+        std::fprintf(stderr, "owner figures: %s\n", mysql_error(h));
+        std::exit(1);
+    }
+    MYSQL_RES *r = mysql_store_result(h);
+    const double ms = t.nsecsElapsed() / 1e6;
+    qint64 sum = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(r))
+        sum += qRound64(QByteArray(row[5]).toDouble() * 100);
+    mysql_free_result(r);
+    if (toPay)
+        *toPay = sum;
+    return ms;
+}
+
 void open(const char *cls, const char *what, int repeat)
 {
     MYSQL *h = bench::rawConnect(Data().ZCon1->settings());
-    Stats window, raw;
+    const settlement::Years years = settlement::readYears(Data());
+    const int year = QDate::currentDate().year();
+    Stats window, raw, one;
     for (int i = 0; i < repeat; ++i) {
         QList<QByteArray> sent;
         window.add(openWindow(cls, &sent));
         raw.add(replay(h, sent));
+        one.add(ownerFigures(h, year, years.firstCounted(year)));
     }
     mysql_close(h);
-    std::printf("%-22s window %8.1f ms   its statements replayed %8.1f ms   ratio %.2f\n", what,
-                window.median(), raw.median(), window.median() / raw.median());
+    std::printf("%-24s window %8.1f ms   one statement %8.1f ms   ratio %.2f   (its own replayed %8.1f ms)\n",
+                what, window.median(), one.median(), window.median() / one.median(), raw.median());
+}
+
+// The window's figures are the statement's: the sum of what is to pay, to the fillér.
+void agree()
+{
+    UiDriver driver;
+    std::unique_ptr<QDialog> w;
+    openWindow("TForm22", nullptr, &w);
+    qint64 window = 0;
+    Query *q = Data().ZQ110;
+    for (q->first(); !q->eof(); q->next())
+        window += qRound64(q->fieldNumber(QStringLiteral("sum_fizetni")) * 100);
+    w.reset();
+    MYSQL *h = bench::rawConnect(Data().ZCon1->settings());
+    const int year = QDate::currentDate().year();
+    qint64 one = 0;
+    ownerFigures(h, year, settlement::readYears(Data()).firstCounted(year), &one);
+    mysql_close(h);
+    std::printf("to pay in %d: register %.2f Ft, the benchmark's statement %.2f Ft: %s\n", year,
+                window / 100.0, one / 100.0, window == one ? "the same" : "DIFFERENT");
+}
+
+// Last year closed by the program, against one INSERT … SELECT of the same rows into a table of
+// the same kind; the year is opened again afterwards.
+void closing(int repeat)
+{
+    TData &d = Data();
+    const int year = QDate::currentDate().year() - 1;
+    MYSQL *h = bench::rawConnect(d.ZCon1->settings());
+    bench::rawExec(h, "CREATE TEMPORARY TABLE bench_evber LIKE evber");
+    const QByteArray copy =
+        (QStringLiteral("INSERT INTO bench_evber (eEv, eAkod, eHkod, eTkod, eMkod, eNkod, eAK, "
+                        "eDij, eBer) SELECT %1, aKod, aHkod, aTkod, aMkod, owner, ak, fee, rent "
+                        "FROM (")
+             .arg(year) +
+         settlement::itemsOfYearSql(year, settlement::readYears(d)) + QStringLiteral(") i"))
+            .toUtf8();
+    Stats program, raw;
+    int rows = 0;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer t;
+        t.start();
+        settlement::closeYear(d, year);
+        program.add(t.nsecsElapsed() / 1e6);
+        settlement::reopenYear(d, year);
+        t.restart();
+        bench::rawExec(h, "START TRANSACTION");
+        bench::rawExec(h, copy);
+        rows = int(mysql_affected_rows(h));
+        bench::rawExec(h, "COMMIT");
+        raw.add(t.nsecsElapsed() / 1e6);
+        bench::rawExec(h, "DELETE FROM bench_evber");
+    }
+    mysql_close(h);
+    std::printf("closing %d (%d items)   program %8.1f ms   one INSERT ... SELECT %8.1f ms   ratio %.2f\n",
+                year, rows, program.median(), raw.median(), program.median() / raw.median());
+}
+
+// An owner's account by year opened, for owners spread over the register.
+void history()
+{
+    UiDriver driver;
+    Query *q = Data().ZQ111;
+    q->setSql({QStringLiteral("SELECT nKod FROM tulaj ORDER BY nKod")});
+    q->open();
+    QStringList owners;
+    const int step = std::max(1, q->rowCount() / 40);
+    for (int i = 0; i < q->rowCount(); i += step) {
+        q->setRowIndex(i);
+        owners << q->fieldText(QStringLiteral("nKod"));
+    }
+    Stats ms;
+    for (const QString &owner : owners) {
+        QElapsedTimer t;
+        t.start();
+        TForm33 w;
+        w.showOwner(owner);
+        w.show();
+        QCoreApplication::processEvents();
+        ms.add(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("owner history opened     median %6.1f ms   max %6.1f ms   (%lld owners)\n", ms.median(),
+                ms.max(), qlonglong(owners.size()));
 }
 
 void posting()
@@ -96,16 +235,18 @@ void posting()
     for (int i = 0; i < owners; ++i) {
         bench::rawExec(h, "START TRANSACTION");
         bench::rawExec(
-            h, QStringLiteral("INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, "
-                              "kFeladas ) VALUES ('B%1', '%2', 'Bérleti dij (csoportos feladás)', 0, '', 0, "
-                              "1234.5, '2026-12-10', 'y')")
+            h, QStringLiteral(
+                   "INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, "
+                   "kFeladas, kEv ) VALUES ('B%1', '%2', 'Bérleti dij (csoportos feladás)', 0, '', 0, "
+                   "1234.5, '2026-12-10', 'y', 2026)")
                    .arg(i)
                    .arg(i % 5000 + 1)
                    .toUtf8());
         bench::rawExec(h, "COMMIT");
     }
     const double rawMs = t.nsecsElapsed() / 1e6;
-    bench::rawExec(h, "DELETE FROM kifiz WHERE kFeladas IN ('x', 'y')");
+    // Today's postings go; the register's group postings of earlier days stay.
+    bench::rawExec(h, "DELETE FROM kifiz WHERE kFeladas = 'y' OR (kFeladas = 'x' AND kDatum = CURDATE())");
     mysql_close(h);
     std::printf(
         "posting %d owners      window %8.1f ms   as many START/INSERT/COMMIT %8.1f ms   ratio %.2f\n",
@@ -136,7 +277,8 @@ void prints(const char *cls, const char *what, const char *templ, void (*prepare
 {
     UiDriver driver;
     std::unique_ptr<QDialog> w;
-    openWindow(cls, nullptr, &w);
+    QList<QByteArray> opening;
+    openWindow(cls, &opening, &w);
     auto *window = static_cast<OwnerPrintWindow *>(w.get());
     window->Button8->click();
     const int owners = window->CheckListBox1->count();
@@ -160,6 +302,10 @@ void prints(const char *cls, const char *what, const char *templ, void (*prepare
     const double pdfMs = t.nsecsElapsed() / 1e6;
     w.reset();
     MYSQL *h = bench::rawConnect(d.ZCon1->settings());
+    // The year's table is the window's connection's own: the replay's connection builds its own
+    // first, untimed, and marks the same owners.
+    replay(h, opening);
+    bench::rawExec(h, "UPDATE evmunk SET xjel = 'x'");
     const double rawMs = replay(h, reads);
     mysql_close(h);
     std::printf(
@@ -182,8 +328,14 @@ int main(int argc, char **argv)
     data->reopenTableViews();
     UiDriver driver;
     const int repeat = argc > 1 ? atoi(argv[1]) : 3;
+    agree();
     open("TForm21", "group posting opened", repeat);
     open("TForm22", "payment register opened", repeat);
+    open("TForm24", "certificate opened", repeat);
+    open("TForm30", "land-use sheet opened", repeat);
+    open("TForm31", "transfer payout opened", repeat);
+    history();
+    closing(repeat);
     count(repeat);
     prints("TForm24", "certificates", "igazolas.frf", settlement::prepareCertificatePrint);
     prints("TForm30", "land-use sheets", "foldhasznalat.frf", settlement::prepareLandUsePrint);

@@ -60,11 +60,11 @@ private slots:
         QCOMPARE(w.Label18->text(), QString("A lista, \"Bizonylatszám\" szerint"));
         QCOMPARE(wt::gridTitles(w.DBGrid1),
                  (QStringList{"Bizonylatszám", "Dátum", "Megnevezés", "Mennyiség", "Mennyiség egység",
-                              "Egységár", "Kifizetés (Ft)", "Néckód", "kfeladas", "IDk"}));
+                              "Egységár", "Kifizetés (Ft)", "Néckód", "Év", "kfeladas", "IDk"}));
         QStringList adata;
         for (QLabel *l : w.GroupBox1->findChildren<QLabel *>())
             adata << l->text();
-        QCOMPARE(adata, (QStringList{"ID:", "Bizonylatszám::", "Névkódja::", "Megnevezés:", "Kelt:",
+        QCOMPARE(adata, (QStringList{"ID:", "Bizonylatszám::", "Névkódja::", "Megnevezés:", "Kelt:", "Év:",
                                      "Mennyiség:", "M.egység:", "Egységár:", "Kifizetett:"}));
         QCOMPARE(w.Button2->toolTip(), QString("Új kifizetés. Ablak nyitás"));
         QCOMPARE(w.Button7->toolTip(), QString("Teljes lista a kifizetésről."));

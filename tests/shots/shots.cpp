@@ -1,6 +1,6 @@
 // Saves a picture of each window over the database of the environment (for looking at layouts;
 // not a test). Usage: zelvana_shots OUTDIR [TFormN | print-TFormN | listaN=CODE | help=PAGE |
-// payout-file=PATH ...]
+// payout-file=PATH | history=CODE ...]
 #include "app/application.h"
 #include "app/registry.h"
 #include "app/tform1.h"
@@ -136,6 +136,9 @@ int main(int argc, char **argv)
             QFile f(name.section(QLatin1Char('='), 1));
             if (f.open(QIODevice::WriteOnly))
                 f.write(payout::pain001(b));
+        } else if (name.startsWith(QLatin1String("history="))) {
+            // history=CODE: the owner whose account by year TForm33 (and print-TForm33) shows.
+            mv().historyOwner = name.section(QLatin1Char('='), 1);
         } else if (name.startsWith(QLatin1String("help="))) {
             HelpViewer viewer(name.mid(5), &main);
             save(&viewer, QStringLiteral("help-") + name.mid(5).section(QLatin1Char('.'), 0, 0));
