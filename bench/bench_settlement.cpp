@@ -73,28 +73,38 @@ double replay(MYSQL *h, const QList<QByteArray> &statements)
 // time to have every row in the client; `toPay` receives the sum of what is to pay, in fillér.
 double ownerFigures(MYSQL *h, int year, int first, qint64 *toPay = nullptr)
 {
+    // The best plain statement found for it: the fees of the years materialised once (grouped, so
+    // not merged into the join), the items read once in their own order and joined to the years
+    // their contract is in force, an owner's rent of a year rounded to the fillér, the payments
+    // summed per owner in one pass.
     const QString sql =
         QStringLiteral(
-            "WITH yrs AS (SELECT seq AS ev FROM seq_%2_to_%1), "
+            "WITH yrs AS (SELECT seq AS ev, CAST(CONCAT(seq, '-10-15') AS DATE) AS nap FROM seq_%2_to_%1), "
             "fee AS (SELECT m.mKod, y.ev, COALESCE("
             "  (SELECT d.dDij FROM dij d WHERE d.dMkod = m.mKod AND d.dEv <= y.ev ORDER BY d.dEv DESC LIMIT "
             "1), "
             "  (SELECT d.dDij FROM dij d WHERE d.dMkod = m.mKod ORDER BY d.dEv LIMIT 1), m.mDij, 0) AS fee "
-            "  FROM muvag m CROSS JOIN yrs y), "
-            "rent AS (SELECT h.hNkod AS owner, y.ev, ROUND(SUM(CAST(a.aAK * f.fee AS DECIMAL(20,4))), 2) AS "
-            "r "
-            "  FROM alresz a JOIN haszn h ON h.hKod = a.aHkod "
-            "  JOIN yrs y ON (h.hTol IS NULL OR h.hTol <= CONCAT(y.ev, '-10-15')) "
-            "   AND (h.hIg IS NULL OR h.hIg >= CONCAT(y.ev, '-10-15')) "
-            "  JOIN fee f ON f.mKod = a.aMkod AND f.ev = y.ev GROUP BY h.hNkod, y.ev), "
-            "paid AS (SELECT kNkod AS owner, COALESCE(kEv, YEAR(kDatum)) AS ev, SUM(CAST(kFt AS "
-            "DECIMAL(20,2))) AS p "
-            "  FROM kifiz WHERE COALESCE(kEv, YEAR(kDatum)) BETWEEN %2 AND %1 GROUP BY 1, 2) "
-            "SELECT n.nKod, n.nNev, x.rentY, x.paidY, x.arrears, x.rentY - x.paidY + x.arrears AS toPay "
-            "FROM (SELECT owner, SUM(IF(ev = %1, r, 0)) AS rentY, SUM(IF(ev = %1, p, 0)) AS paidY, "
-            "  SUM(IF(ev < %1, r - p, 0)) AS arrears "
-            "  FROM (SELECT owner, ev, r, 0 AS p FROM rent UNION ALL SELECT owner, ev, 0, p FROM paid) u "
-            "  GROUP BY owner) x JOIN tulaj n ON n.nKod = x.owner")
+            "  FROM muvag m JOIN yrs y GROUP BY m.mKod, y.ev), "
+            "rent AS (SELECT owner, SUM(IF(ev = %1, r, 0)) AS rentY, SUM(IF(ev < %1, r, 0)) AS rentPrev FROM "
+            "("
+            "  SELECT h.hNkod AS owner, y.ev, ROUND(SUM(CAST(a.aAK * f.fee AS DECIMAL(20,4))), 2) AS r "
+            "  FROM alresz a STRAIGHT_JOIN haszn h ON h.hKod = a.aHkod "
+            "  STRAIGHT_JOIN yrs y ON (h.hTol IS NULL OR h.hTol <= y.nap) AND (h.hIg IS NULL OR h.hIg >= "
+            "y.nap) "
+            "  STRAIGHT_JOIN fee f ON f.mKod = a.aMkod AND f.ev = y.ev "
+            "  GROUP BY h.hNkod, y.ev) oy GROUP BY owner), "
+            "paid AS (SELECT kNkod AS owner, SUM(IF(COALESCE(kEv, YEAR(kDatum)) = %1, CAST(kFt AS "
+            "DECIMAL(20,2)), 0)) "
+            "  AS paidY, SUM(IF(COALESCE(kEv, YEAR(kDatum)) < %1, CAST(kFt AS DECIMAL(20,2)), 0)) AS "
+            "paidPrev "
+            "  FROM kifiz WHERE COALESCE(kEv, YEAR(kDatum)) BETWEEN %2 AND %1 GROUP BY kNkod) "
+            "SELECT n.nKod, n.nNev, COALESCE(r.rentY, 0) AS rentY, COALESCE(p.paidY, 0) AS paidY, "
+            "  COALESCE(r.rentPrev, 0) - COALESCE(p.paidPrev, 0) AS arrears, "
+            "  COALESCE(r.rentY, 0) - COALESCE(p.paidY, 0) + COALESCE(r.rentPrev, 0) - COALESCE(p.paidPrev, "
+            "0) "
+            "  AS toPay "
+            "FROM tulaj n LEFT JOIN rent r ON r.owner = n.nKod LEFT JOIN paid p ON p.owner = n.nKod "
+            "WHERE r.owner IS NOT NULL OR p.owner IS NOT NULL")
             .arg(year)
             .arg(first);
     QElapsedTimer t;

@@ -251,7 +251,11 @@ bool Connection::open(QString *message)
         execute(QStringLiteral("SET CHARACTER SET %1").arg(codepage()).toLatin1());
         // A server the program did not configure itself may have ANSI_QUOTES or ONLY_FULL_GROUP_BY on.
         // File names (the export's place) are the desktop's: UTF-8, not the code page of the text.
-        execute(QByteArray("SET SESSION sql_mode = '") + sqlMode() + "', character_set_filesystem = utf8mb4");
+        // A settlement year's figures group a row per owner and year: in the server's default
+        // 16 MB of memory for a grouping, a large register's spills to disk and takes twice as long.
+        execute(QByteArray("SET SESSION sql_mode = '") + sqlMode() +
+                "', character_set_filesystem = utf8mb4, tmp_table_size = 67108864, "
+                "max_heap_table_size = 67108864");
     } catch (const DbError &e) {
         *message = e.text();
         drop();

@@ -66,15 +66,40 @@ bool readReferenceDay(const QString &text, int &month, int &day)
     return true;
 }
 
-QString feesOfYearSql(int year)
+namespace {
+// The years of `list` with their reference days: columns ev, nap.
+QString yearsSql(const QList<int> &list, const Years &years)
 {
-    const QString y = QString::number(year);
-    return u"SELECT m.mKod, COALESCE("
-           "(SELECT d.dDij FROM dij d WHERE d.dMkod = m.mKod AND d.dEv <= %1 ORDER BY d.dEv DESC LIMIT 1), "
+    // Literal rows: the reference day is worked out here, where a 29 February falls back to the
+    // 28th in other years, and the optimiser sees a small table it materialises once.
+    QStringList rows;
+    for (int y : list)
+        rows << u"SELECT %1 AS ev, DATE'%2' AS nap"_s.arg(y).arg(
+            years.referenceDate(y).toString(u"yyyy-MM-dd"_s));
+    if (rows.isEmpty())
+        rows << u"SELECT 0 AS ev, DATE'0001-01-01' AS nap FROM DUAL WHERE FALSE"_s;
+    return rows.join(u" UNION ALL "_s);
+}
+
+// The fee of every branch in each year of `yearsTable` (columns ev, ...): columns mKod, ev, fee,
+// carried.
+QString feesOfYearsSql(const QString &yearsTable)
+{
+    // Grouped so that the optimiser materialises it once: merged into a join, its look-ups would
+    // run again for every item.
+    return u"SELECT m.mKod, y.ev, COALESCE("
+           "(SELECT d.dDij FROM dij d WHERE d.dMkod = m.mKod AND d.dEv <= y.ev ORDER BY d.dEv DESC LIMIT 1), "
            "(SELECT d.dDij FROM dij d WHERE d.dMkod = m.mKod ORDER BY d.dEv LIMIT 1), m.mDij, 0) AS fee, "
            "(EXISTS (SELECT 1 FROM dij d WHERE d.dMkod = m.mKod) "
-           "AND NOT EXISTS (SELECT 1 FROM dij d WHERE d.dMkod = m.mKod AND d.dEv = %1)) AS carried "
-           "FROM muvag m"_s.arg(y);
+           "AND NOT EXISTS (SELECT 1 FROM dij d WHERE d.dMkod = m.mKod AND d.dEv = y.ev)) AS carried "
+           "FROM muvag m JOIN (%1) y GROUP BY m.mKod, y.ev"_s.arg(yearsTable);
+}
+
+} // namespace
+
+QString feesOfYearSql(int year)
+{
+    return u"SELECT mKod, fee, carried FROM (%1) f"_s.arg(feesOfYearsSql(u"SELECT %1 AS ev"_s.arg(year)));
 }
 
 namespace {
@@ -100,35 +125,64 @@ QString itemsOfYearSql(int year, const Years &years, const QString &owner)
     const QString day = years.referenceDate(year).toString(u"yyyy-MM-dd"_s);
     // An item counts with its contract, branch and owner. Its rent is a decimal of four places
     // (AK and fee have two each), so that sums come out the same in any order and to the fillér.
+    // Of every owner, the items are read once in their own order and the rest looked up; of one
+    // owner, from the owner's contracts.
+    const QString join = owner.isNull() ? u"STRAIGHT_JOIN"_s : u"JOIN"_s;
     return u"SELECT a.aKod, a.aHkod, a.aTkod, a.aMkod, h.hNkod AS owner, a.aAK AS ak, f.fee, "
            "CAST(a.aAK * f.fee AS DECIMAL(20,4)) AS rent "
-           "FROM alresz a JOIN haszn h ON h.hKod = a.aHkod JOIN muvag m ON m.mKod = a.aMkod "
-           "JOIN tulaj n ON n.nKod = h.hNkod JOIN (%1) f ON f.mKod = a.aMkod "
+           "FROM alresz a %4 haszn h ON h.hKod = a.aHkod %4 (%1) f ON f.mKod = a.aMkod "
+           "%4 tulaj n ON n.nKod = h.hNkod "
            "WHERE (h.hTol IS NULL OR h.hTol <= '%2') AND (h.hIg IS NULL OR h.hIg >= '%2')%3"_s.arg(
-               feesOfYearSql(year), day, owner.isNull() ? QString() : u" AND h.hNkod = "_s + literal(owner));
+               feesOfYearSql(year), day, owner.isNull() ? QString() : u" AND h.hNkod = "_s + literal(owner),
+               join);
+}
+
+QString ownerYearsSql(int from, int to, const Years &years)
+{
+    // The open years at once: each item joined to the years in which its contract is in force on
+    // the reference day, priced at the fee of each; the closed years from what was stored. An
+    // owner's rent of a year is rounded to the fillér, as the register of that year shows it.
+    QList<int> open;
+    for (int y = from; y <= to; ++y)
+        if (!years.isClosed(y))
+            open << y;
+    QStringList parts;
+    if (!open.isEmpty()) {
+        const QString yrs = yearsSql(open, years);
+        parts << u"SELECT h.hNkod AS owner, y.ev, SUM(a.aAK) AS ak, COUNT(*) AS items, "
+                 "ROUND(SUM(CAST(a.aAK * f.fee AS DECIMAL(20,4))), 2) AS rent "
+                 "FROM alresz a STRAIGHT_JOIN haszn h ON h.hKod = a.aHkod "
+                 "STRAIGHT_JOIN (%1) y ON (h.hTol IS NULL OR h.hTol <= y.nap) AND (h.hIg IS NULL OR h.hIg >= "
+                 "y.nap) "
+                 "STRAIGHT_JOIN (%2) f ON f.mKod = a.aMkod AND f.ev = y.ev "
+                 "GROUP BY h.hNkod, y.ev"_s.arg(yrs, feesOfYearsSql(yrs));
+    }
+    if (open.size() < to - from + 1)
+        parts << u"SELECT eNkod AS owner, eEv AS ev, SUM(eAK) AS ak, COUNT(*) AS items, "
+                 "ROUND(SUM(CAST(eBer AS DECIMAL(20,4))), 2) AS rent FROM evber "
+                 "WHERE eEv BETWEEN %1 AND %2 GROUP BY eNkod, eEv"_s.arg(from)
+                     .arg(to);
+    return parts.join(u" UNION ALL "_s);
 }
 
 QString rentOfYearsSql(int from, int to, const Years &years)
 {
     if (from > to)
         return QString();
-    // The closed years at once from what was stored, each open year computed; an owner's rent of
-    // a year is rounded to the fillér, as the register of that year shows it.
-    QStringList parts;
-    parts << u"SELECT eNkod AS owner, eEv AS ev, CAST(eBer AS DECIMAL(20,4)) AS rent FROM evber "
-             "WHERE eEv BETWEEN %1 AND %2"_s.arg(from)
-                 .arg(to);
-    for (int y = from; y <= to; ++y)
-        if (!years.isClosed(y))
-            parts << u"SELECT owner, %2 AS ev, rent FROM (%1) i%2"_s.arg(itemsOfYearSql(y, years)).arg(y);
-    return u"SELECT owner, SUM(rent) AS rent FROM (SELECT owner, ev, ROUND(SUM(rent), 2) AS rent FROM ("_s +
-           parts.join(u" UNION ALL "_s) + u") r GROUP BY owner, ev) o GROUP BY owner"_s;
+    return u"SELECT owner, SUM(rent) AS rent FROM ("_s + ownerYearsSql(from, to, years) +
+           u") o GROUP BY owner"_s;
 }
 
 QString paidSql()
 {
     // Each payment is an amount to the fillér: summed as decimals, exact in any order.
     return u"SUM(CAST(kFt AS DECIMAL(20,2)))"_s;
+}
+
+QString paymentYearSql()
+{
+    // A payment with neither a year nor a date counts for this year, as the migration counted it.
+    return u"COALESCE(kEvSzamit, %1)"_s.arg(QDate::currentDate().year());
 }
 
 QString paymentYearsSql(int from, int to)
@@ -157,32 +211,28 @@ Rebuild buildYear(TData &d, int year)
              u"  xnUtca VARCHAR(45) NULL, xnAdoazon VARCHAR(10) NULL, xjel VARCHAR(1) NOT NULL DEFAULT '', "_s,
              u"  KEY ix_xnNev (xnNev) "_s,
              u") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci"_s});
-        QStringList lines{
+        // Every year from the first counted one in one pass over the items, every payment of those
+        // years in one pass over the payments; per owner the year's figures and the years' before.
+        const QString y = QString::number(year);
+        const QStringList lines{
             u"INSERT INTO evmunk (xNKod, xnNev, sum_AK, sum_Dij, sum_kifiz, hatralek, sum_fizetni, berMult, "_s
             u"fizMult, xDb, xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon) "_s,
             u"SELECT n.nKod, n.nNev, COALESCE(r.ak, 0), COALESCE(r.rent, 0), COALESCE(p.paid, 0), "_s,
-            u"  COALESCE(pr.rent, 0) - COALESCE(pp.paid, 0), "_s,
-            u"  ROUND(COALESCE(r.rent, 0) - COALESCE(p.paid, 0) + COALESCE(pr.rent, 0) - COALESCE(pp.paid, 0), 2), "_s,
-            u"  COALESCE(pr.rent, 0), COALESCE(pp.paid, 0), COALESCE(r.items, 0), "_s,
+            u"  COALESCE(r.rentPrev, 0) - COALESCE(p.paidPrev, 0), "_s,
+            u"  ROUND(COALESCE(r.rent, 0) - COALESCE(p.paid, 0) + COALESCE(r.rentPrev, 0) - COALESCE(p.paidPrev, 0), 2), "_s,
+            u"  COALESCE(r.rentPrev, 0), COALESCE(p.paidPrev, 0), COALESCE(r.items, 0), "_s,
             u"  n.nSzido, n.nAnyja, n.nIrszam, n.nHely, n.nUtca, n.nAdoazon "_s,
             u"FROM tulaj n "_s,
-            u"LEFT JOIN (SELECT owner, SUM(ak) AS ak, ROUND(SUM(rent), 2) AS rent, COUNT(*) AS items FROM ("_s +
-                itemsOfYearSql(year, years) + u") i GROUP BY owner) r ON r.owner = n.nKod "_s,
-            u"LEFT JOIN (SELECT kNkod, %2 AS paid FROM kifiz WHERE %1 GROUP BY kNkod) p "_s.arg(
-                paymentYearsSql(year, year), paidSql()) +
-                u"ON p.kNkod = n.nKod "_s};
-        if (from < year) {
-            lines << u"LEFT JOIN ("_s + rentOfYearsSql(from, year - 1, years) +
-                         u") pr ON pr.owner = n.nKod "_s;
-            lines << u"LEFT JOIN (SELECT kNkod, %2 AS paid FROM kifiz WHERE %1 "_s.arg(
-                         paymentYearsSql(from, year - 1), paidSql()) +
-                         u"GROUP BY kNkod) pp ON pp.kNkod = n.nKod "_s;
-        } else {
-            lines << u"LEFT JOIN (SELECT NULL AS owner, 0 AS rent) pr ON FALSE "_s
-                  << u"LEFT JOIN (SELECT NULL AS kNkod, 0 AS paid) pp ON FALSE "_s;
-        }
-        lines
-            << u"WHERE r.owner IS NOT NULL OR p.kNkod IS NOT NULL OR pr.owner IS NOT NULL OR pp.kNkod IS NOT NULL"_s;
+            u"LEFT JOIN (SELECT owner, SUM(IF(ev = %1, ak, 0)) AS ak, SUM(IF(ev = %1, items, 0)) AS items, "_s
+                .arg(y),
+            u"  SUM(IF(ev = %1, rent, 0)) AS rent, SUM(IF(ev < %1, rent, 0)) AS rentPrev FROM ("_s.arg(y) +
+                ownerYearsSql(from, year, years) + u") o GROUP BY owner) r ON r.owner = n.nKod "_s,
+            u"LEFT JOIN (SELECT kNkod, SUM(IF(%1 = %2, CAST(kFt AS DECIMAL(20,2)), 0)) AS paid, "_s.arg(
+                paymentYearSql(), y),
+            u"  SUM(IF(%1 < %2, CAST(kFt AS DECIMAL(20,2)), 0)) AS paidPrev "_s.arg(paymentYearSql(), y),
+            u"  FROM kifiz WHERE %1 GROUP BY kNkod) p ON p.kNkod = n.nKod "_s.arg(
+                paymentYearsSql(from, year)),
+            u"WHERE r.owner IS NOT NULL OR p.kNkod IS NOT NULL"_s};
         q->execSql(lines);
     } catch (const std::exception &e) {
         return {false, QString::fromUtf8(e.what())};

@@ -61,6 +61,9 @@ QString feesOfYearSql(int year);
 // The items that owe the rent of `year`: columns aKod, aHkod, aTkod, aMkod, owner, ak, fee, rent;
 // of one owner only when `owner` is given (it goes into the statement quoted as a literal).
 QString itemsOfYearSql(int year, const Years &years, const QString &owner = {});
+// Each owner's figures of every year from `from` to `to`: columns owner, ev, ak (AK of the items in
+// force), items (their count), rent (the year's rent to the fillér).
+QString ownerYearsSql(int from, int to, const Years &years);
 // Each owner's rent over the years `from` … `to`: columns owner, rent. Empty when from > to.
 QString rentOfYearsSql(int from, int to, const Years &years);
 
@@ -72,6 +75,8 @@ QString rentOfYearsSql(int from, int to, const Years &years);
 // name, address and tax id, and xjel (the marks of the owners kept for a print).
 Rebuild buildYear(TData &data, int year);
 
+// The year a payment (of kifiz) counts for.
+QString paymentYearSql();
 // The condition that a payment (of kifiz) counts for a year from `from` to `to`.
 QString paymentYearsSql(int from, int to);
 // The sum of the payments (kFt) of a group, to the fillér.

@@ -26,8 +26,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -429,6 +431,42 @@ private slots:
         QCOMPARE(
             db.rows(u"SELECT kKod, kNkod, kFt, kFeladas FROM kifiz WHERE kNkod = '2' ORDER BY kKodNum"_s),
             QStringList{u"1041|2|7000|x"_s});
+    }
+
+    // Another copy's payment for an owner, stored but not yet committed when this copy comes to
+    // post that owner: the posting waits for it and counts it (7000 − 800 = 6200), instead of
+    // reading past it and paying the 800 twice.
+    void thePostingWaitsForAnotherCopysUncommittedPayment()
+    {
+        TestDb db(true);
+        db.exec(QString::fromUtf8(kOwed));
+        db.data();
+        UiDriver driver;
+        TForm21 w;
+        QVERIFY(wt::showActive(w));
+        auto inserts = std::make_shared<int>(0);
+        std::thread committer;
+        Data().ZCon1->beforeStatement = [&db, &committer, inserts](const QByteArray &statement) {
+            if (statement.trimmed() != "START TRANSACTION" || ++*inserts != 2)
+                return;
+            db.exec(u"START TRANSACTION; "
+                    u"INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas, kEv) "
+                    u"VALUES ('9000', '2025-02-01', 'a másik gépről', '2', 800, '', YEAR(CURDATE()))"_s);
+            committer = std::thread([&db] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                db.exec(u"COMMIT"_s);
+            });
+        };
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
+        const qint64 ms = t.elapsed();
+        Data().ZCon1->beforeStatement = nullptr;
+        committer.join();
+        QVERIFY2(ms >= 500, qPrintable(QString::number(ms)));
+        QCOMPARE(
+            db.rows(u"SELECT kKod, kNkod, kFt, kFeladas FROM kifiz WHERE kNkod = '2' ORDER BY kKodNum"_s),
+            (QStringList{u"1041|2|6200|x"_s, u"9000|2|800|"_s}));
     }
 
     // Two copies storing a payment at once: the other copy takes the voucher number between this
