@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -59,9 +60,13 @@ QHBoxLayout *SettlementWindow::yearRow()
     auto *row = new QHBoxLayout;
     auto *label = forms::label(this, u"yearLabel"_s, u"Elszámolási év:"_s);
     label->setBuddy(YearBox);
+    // The year is four digits: its box keeps its own width, the notice takes the rest of the row.
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    YearBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(label);
     row->addWidget(YearBox);
     row->addWidget(noticeLabel, 1);
+    row->addStretch(0);
     return row;
 }
 

@@ -136,6 +136,50 @@ int main(int argc, char **argv)
             QFile f(name.section(QLatin1Char('='), 1));
             if (f.open(QIODevice::WriteOnly))
                 f.write(payout::pain001(b));
+        } else if (name == QLatin1String("payout-batch")) {
+            // payout-batch: a transfer batch of every owner offered recorded as made, then the
+            // payout window again, offering to book it ("Teljesült") or cancel it.
+            QList<payout::Line> transfers;
+            int year = 0;
+            {
+                TForm31 w(&main);
+                w.show();
+                QCoreApplication::processEvents();
+                year = w.year();
+                for (const payout::Line &l : w.lines())
+                    if (l.way == payout::Way::Transfer)
+                        transfers.append(l);
+            }
+            payout::RecordedBatch b;
+            b.id =
+                payout::freeBatchId(Data(), QStringLiteral("ZELV-") + QDateTime::currentDateTime().toString(
+                                                                          QStringLiteral("yyyyMMdd-HHmmss")));
+            b.year = year;
+            b.made = QDateTime::currentDateTime();
+            b.day = QDate::currentDate();
+            b.file = out + QStringLiteral("/atutalas.xml");
+            b.count = int(transfers.size());
+            for (const payout::Line &l : transfers)
+                b.sum += l.forint;
+            b.state = QStringLiteral("keszult");
+            payout::recordBatch(Data(), b, transfers);
+            std::unique_ptr<QDialog> w(windows::create(QStringLiteral("TForm31"), &main));
+            save(w.get(), QStringLiteral("TForm31-batch"));
+        } else if (name.startsWith(QLatin1String("stale-"))) {
+            // stale-TFormN: a settlement window whose work-table lock went after it opened, as
+            // after a lost connection, with its first action pressed: it acts on nothing.
+            std::unique_ptr<QDialog> w(windows::create(name.mid(6), &main));
+            if (!w)
+                continue;
+            w->show();
+            QCoreApplication::processEvents();
+            Data().ZQ111->execSql({QStringLiteral("DO RELEASE_LOCK(CONCAT(DATABASE(), '.munk'))")});
+            for (auto *b : w->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Nyomtat") || b->text() == QStringLiteral("Feladás")) {
+                    b->click();
+                    break;
+                }
+            save(w.get(), name);
         } else if (name.startsWith(QLatin1String("history="))) {
             // history=CODE: the owner whose account by year TForm33 (and print-TForm33) shows.
             mv().historyOwner = name.section(QLatin1Char('='), 1);
