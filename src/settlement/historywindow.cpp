@@ -86,16 +86,7 @@ void TForm33::showOwner(const QString &code)
     Label1->setText(u"%1 (kód: %2)   %3 %4, %5"_s.arg(q->fieldText(u"nNev"_s), q->fieldText(u"nKod"_s),
                                                       q->fieldText(u"nIrszam"_s), q->fieldText(u"nHely"_s),
                                                       q->fieldText(u"nUtca"_s)));
-    for (q->first(); !q->eof(); q->next()) {
-        settlement::YearBalance b;
-        b.year = int(q->fieldInt(u"ev"_s));
-        b.rent = q->fieldNumber(u"rent"_s);
-        b.paid = q->fieldNumber(u"paid"_s);
-        b.balance = q->fieldNumber(u"egyenleg"_s);
-        b.running = q->fieldNumber(u"halmozott"_s);
-        b.closed = q->fieldInt(u"lezart"_s) != 0;
-        rows << b;
-    }
+    rows = settlement::yearBalances(*q);
     Grid1->setRowCount(int(rows.size()));
     auto number = [](double v) {
         auto *item = new QTableWidgetItem(formatGrouped(v, 2));

@@ -334,24 +334,29 @@ QStringList ownerHistorySql(TData &d, const QString &owner, int to)
             u"ORDER BY r.ev"_s};
 }
 
+QList<YearBalance> yearBalances(Query &q)
+{
+    QList<YearBalance> out;
+    for (q.first(); !q.eof(); q.next()) {
+        YearBalance b;
+        b.year = int(q.fieldInt(u"ev"_s));
+        b.rent = q.fieldNumber(u"rent"_s);
+        b.paid = q.fieldNumber(u"paid"_s);
+        b.balance = q.fieldNumber(u"egyenleg"_s);
+        b.running = q.fieldNumber(u"halmozott"_s);
+        b.closed = q.fieldInt(u"lezart"_s) != 0;
+        out << b;
+    }
+    return out;
+}
+
 QList<YearBalance> ownerHistory(TData &d, const QString &owner, int to)
 {
     const QStringList lines = ownerHistorySql(d, owner, to);
     Query *q = d.ZQ111;
     q->setSql(lines);
     q->open();
-    QList<YearBalance> out;
-    for (q->first(); !q->eof(); q->next()) {
-        YearBalance b;
-        b.year = int(q->fieldInt(u"ev"_s));
-        b.rent = q->fieldNumber(u"rent"_s);
-        b.paid = q->fieldNumber(u"paid"_s);
-        b.balance = q->fieldNumber(u"egyenleg"_s);
-        b.running = q->fieldNumber(u"halmozott"_s);
-        b.closed = q->fieldInt(u"lezart"_s) != 0;
-        out << b;
-    }
-    return out;
+    return yearBalances(*q);
 }
 
 } // namespace settlement

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+class Query;
 class TData;
 
 namespace settlement {
@@ -109,6 +110,8 @@ struct YearBalance
 // The owner's account from the register's first settled year (or the first year with a payment,
 // when the register has none) up to `to`.
 QList<YearBalance> ownerHistory(TData &data, const QString &owner, int to);
+// The rows of an open ownerHistorySql result, from its first.
+QList<YearBalance> yearBalances(Query &q);
 // The statement behind it, for a print: per year ev, rent, paid, egyenleg (rent − paid), halmozott
 // (the running balance: what is still to pay in that year), lezart (1: closed) and allapot (its
 // word), and the owner's
