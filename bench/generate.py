@@ -507,7 +507,15 @@ def main():
                "INSERT INTO berlo (BNeve, BIrszam, BHelyseg, BUtca, BAdoszam, BSzla, bElsoEv, bFordulo) VALUES "
                "('Zöldmező Mezőgazdasági Zrt.', '6100', 'Kiskunfélegyháza', 'Majsai út 12.', '14725836-2-03', "
                "'11773016-11111018-00000000', %d, '10-15');" % args.first_year,
-               "INSERT INTO verzio (vSema) VALUES (2);"]
+               "INSERT INTO verzio (vSema) VALUES (3);",
+               # The standard produce and a price of each for every year (the register's contracts
+               # are all on their branch's fee, as their payments were worked out).
+               "INSERT INTO termeny (pKod, pNev, pMe) VALUES ('1', 'búza', 'kg'), ('2', 'kukorica', 'kg'), "
+               "('3', 'árpa', 'kg'), ('4', 'napraforgó', 'kg'), ('5', 'repce', 'kg'), ('6', 'rozs', 'kg'), "
+               "('7', 'zab', 'kg');",
+               "INSERT INTO termar (cKod, cPkod, cEv, cAr, cForras) SELECT ROW_NUMBER() OVER (ORDER BY p.pKod, y.seq), "
+               "p.pKod, y.seq, ROUND(60 + 3 * p.pKod + 2.5 * (y.seq - %d), 2), CONCAT('AKI PÁIR, ', y.seq, '. 41. hét') "
+               "FROM termeny p JOIN seq_%d_to_%d y;" % (args.first_year, args.first_year, args.year)]
         for table, (path, columns) in files.items():
             sql.append("LOAD DATA LOCAL INFILE '%s' INTO TABLE %s CHARACTER SET utf8mb4 "
                        "FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' (%s);"

@@ -308,6 +308,50 @@ CREATE TABLE IF NOT EXISTS evber (
 -- The settlement year of a payout batch.
 ALTER TABLE koteg ADD COLUMN IF NOT EXISTS qEv SMALLINT NULL AFTER qFajta;
 
+-- ---- rent in produce (schema version 3) -------------------------------------------------------
+
+-- Produce a rent may be stated in ("40 kg búza/AK"), with its unit.
+CREATE TABLE IF NOT EXISTS termeny (
+    IDp  INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    pKod VARCHAR(5)  NOT NULL DEFAULT '',
+    pNev VARCHAR(45) NULL,
+    pMe  VARCHAR(5)  NOT NULL DEFAULT 'kg',
+    UNIQUE KEY ux_pKod (pKod)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+ALTER TABLE termeny ADD COLUMN IF NOT EXISTS pKodNum BIGINT UNSIGNED
+    AS (IF(TRIM(pKod) REGEXP '^[0-9]{1,18}$', CAST(TRIM(pKod) AS UNSIGNED), NULL)) VIRTUAL INVISIBLE,
+    ADD INDEX IF NOT EXISTS ix_pKodNum (pKodNum);
+
+-- The price per unit of a produce in a year, which values the rent stated in it, with its source.
+CREATE TABLE IF NOT EXISTS termar (
+    IDc     INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    cKod    VARCHAR(5)   NOT NULL DEFAULT '',
+    cPkod   VARCHAR(5)   NOT NULL DEFAULT '',
+    cEv     SMALLINT     NOT NULL DEFAULT 0,
+    cAr     DOUBLE       NOT NULL DEFAULT 0,
+    cForras VARCHAR(120) NULL,
+    UNIQUE KEY ux_cKod (cKod),
+    UNIQUE KEY ux_cPkod_cEv (cPkod, cEv)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+ALTER TABLE termar ADD COLUMN IF NOT EXISTS cKodNum BIGINT UNSIGNED
+    AS (IF(TRIM(cKod) REGEXP '^[0-9]{1,18}$', CAST(TRIM(cKod) AS UNSIGNED), NULL)) VIRTUAL INVISIBLE,
+    ADD INDEX IF NOT EXISTS ix_cKodNum (cKodNum);
+
+-- A contract's rent basis, which all its items follow: '' the branch's fee of the year (as before),
+-- 'D' a fee of its own (hDij Ft/AK), 'T' a quantity of a produce per AK (hMenny of hPkod) valued at
+-- the produce's price of the year.
+ALTER TABLE haszn ADD COLUMN IF NOT EXISTS hAlap CHAR(1) NOT NULL DEFAULT '' AFTER hMegj,
+    ADD COLUMN IF NOT EXISTS hDij DOUBLE NULL AFTER hAlap,
+    ADD COLUMN IF NOT EXISTS hPkod VARCHAR(5) NULL AFTER hDij,
+    ADD COLUMN IF NOT EXISTS hMenny DOUBLE NULL AFTER hPkod,
+    ADD INDEX IF NOT EXISTS ix_hPkod (hPkod);
+
+-- A closed year's produce rents as they were: the produce, the quantity (AK × quantity per AK) and
+-- the price that valued it.
+ALTER TABLE evber ADD COLUMN IF NOT EXISTS ePkod VARCHAR(5) NULL,
+    ADD COLUMN IF NOT EXISTS eMenny DOUBLE NULL,
+    ADD COLUMN IF NOT EXISTS eAr DOUBLE NULL;
+
 -- The program's account: no password, row rights on the database, FILE for the export.
 CREATE USER IF NOT EXISTS 'zelv2010'@'localhost';
 CREATE USER IF NOT EXISTS 'zelv2010'@'127.0.0.1';

@@ -25,3 +25,13 @@ INSERT INTO tforma (uKod, uTulforma) VALUES
     ('4', 'önkormányzati tulajdon'),
     ('5', 'egyházi tulajdon'),
     ('6', 'társasági tulajdon');
+
+-- Produce a rent may be stated in; their prices by year are the user's to give.
+INSERT INTO termeny (pKod, pNev, pMe) VALUES
+    ('1', 'búza',       'kg'),
+    ('2', 'kukorica',   'kg'),
+    ('3', 'árpa',       'kg'),
+    ('4', 'napraforgó', 'kg'),
+    ('5', 'repce',      'kg'),
+    ('6', 'rozs',       'kg'),
+    ('7', 'zab',        'kg');

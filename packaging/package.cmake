@@ -17,9 +17,9 @@ set(ZELVANA_SHARE ${CMAKE_INSTALL_DATADIR}/zelvana)
 install(TARGETS zelvana RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR})
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/zelvana DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/script/db DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME zelvana-db)
-install(FILES ${CMAKE_SOURCE_DIR}/db/create.sql ${CMAKE_SOURCE_DIR}/db/seed.sql
-    ${CMAKE_SOURCE_DIR}/db/demo.sql ${CMAKE_SOURCE_DIR}/db/upgrade-2.sql ${CMAKE_SOURCE_DIR}/db/server.cnf
-    DESTINATION ${ZELVANA_SHARE}/db)
+# The schema, its upgrades one a version, the standard rows and the demo farm: every file of db/.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/db/ DESTINATION ${ZELVANA_SHARE}/db
+    FILES_MATCHING PATTERN "*.sql" PATTERN "*.cnf")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/templates/ DESTINATION ${ZELVANA_SHARE}/templates
     FILES_MATCHING PATTERN "*.frf")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/help/ DESTINATION ${ZELVANA_SHARE}/help)

@@ -3,6 +3,7 @@
 #include "foundation/windows.h"
 
 #include "codetables/codetables.h"
+#include "codetables/produce.h"
 #include "contracts/contracts.h"
 #include "maintenance/maintenance.h"
 #include "owners/owners.h"
@@ -16,6 +17,7 @@ namespace windows {
 void registerAll()
 {
     codetables::registerWindows();
+    produce::registerWindows();
     owners::registerWindows();
     parcels::registerWindows();
     contracts::registerWindows();

@@ -157,6 +157,9 @@ void TForm1::buildMenu()
             QStringLiteral("TForm21"), &TForm1::Csoportos1Click);
     addItem(Kifizets1, bar, QStringLiteral("Igazols1"), QStringLiteral("Igazolás"), QStringLiteral("TForm24"),
             &TForm1::Igazols1Click);
+    // The rent in produce handed out from the store, against issue slips.
+    addItem(Kifizets1, bar, QStringLiteral("Termenykiadas1"), QStringLiteral("Terménykiadás"),
+            QStringLiteral("TForm38"), &TForm1::Termenykiadas1Click);
     // Closing a settled year, and the register's years settings.
     addItem(Kifizets1, bar, QStringLiteral("Evlezaras1"), QStringLiteral("Év lezárása"),
             QStringLiteral("TForm32"), &TForm1::Evlezaras1Click);
@@ -182,6 +185,12 @@ void TForm1::buildMenu()
             QStringLiteral("TForm9"), &TForm1::Tulajdonforma2Click);
     addItem(Trzsadat1, bar, QStringLiteral("Fekvs2"), QStringLiteral("Fekvés"), QStringLiteral("TForm11"),
             &TForm1::Fekvs2Click);
+    // Rents stated in produce: the produce, and their prices by year.
+    Trzsadat1->addSeparator();
+    addItem(Trzsadat1, bar, QStringLiteral("Termeny1"), QStringLiteral("Termény"), QStringLiteral("TForm34"),
+            &TForm1::Termeny1Click);
+    addItem(Trzsadat1, bar, QStringLiteral("Termenyar1"), QStringLiteral("Terményár"),
+            QStringLiteral("TForm36"), &TForm1::Termenyar1Click);
 
     Ments1 = bar->addMenu(QStringLiteral("Segédlet"));
     Ments1->setObjectName(QStringLiteral("Ments1"));
@@ -211,6 +220,18 @@ void TForm1::open(const QString &window)
     windows::openModal(window, this);
 }
 
+void TForm1::Termeny1Click()
+{
+    open(QStringLiteral("TForm34"));
+}
+void TForm1::Termenyar1Click()
+{
+    open(QStringLiteral("TForm36"));
+}
+void TForm1::Termenykiadas1Click()
+{
+    open(QStringLiteral("TForm38"));
+}
 void TForm1::Bizonylat1Click()
 {
     open(QStringLiteral("TForm20"));

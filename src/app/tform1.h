@@ -47,6 +47,9 @@ public slots:
     void Vge1Click();
     void Nvjegy1Click();
     void Sg1Click();
+    void Termeny1Click();
+    void Termenyar1Click();
+    void Termenykiadas1Click();
 
 private:
     void FormCreate();

@@ -7,9 +7,12 @@
 #include "forms/printing.h"
 #include "foundation/formats.h"
 #include "foundation/globals.h"
+#include "foundation/keys.h"
 #include "foundation/ui.h"
 #include "foundation/windows.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDate>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -60,6 +64,35 @@ using forms::button;
 
 // ---- the contract list ----------------------------------------------------------------------
 
+// The rent basis of a contract list row in words, the produce named from the produce table as it
+// was when the list window opened.
+std::function<QString(const Query &, int)> basisColumn()
+{
+    auto produce = std::make_shared<QHash<QString, QStringList>>();
+    Query *p = Data().ZQ123;
+    p->setSql({u"SELECT pKod, pNev, pMe FROM termeny"_s});
+    p->open();
+    for (p->first(); !p->eof(); p->next())
+        produce->insert(p->fieldText(u"pKod"_s), {p->fieldText(u"pNev"_s), p->fieldText(u"pMe"_s)});
+    return [produce](const Query &q, int row) {
+        const QStringList names = q.fieldNames();
+        auto index = [&](const char *field) {
+            for (int i = 0; i < names.size(); ++i)
+                if (names[i].compare(QString::fromLatin1(field), Qt::CaseInsensitive) == 0)
+                    return i;
+            return -1;
+        };
+        const int alap = index("hAlap"), dij = index("hDij"), pkod = index("hPkod"), menny = index("hMenny");
+        if (alap < 0)
+            return QString();
+        const QString code = pkod < 0 ? QString() : q.cellValue(row, pkod).toString();
+        const QStringList named = produce->value(code, {code, QString()});
+        return contracts::basisText(q.cellValue(row, alap).toString(),
+                                    dij < 0 ? 0 : q.cellValue(row, dij).toDouble(), named.value(0),
+                                    named.value(1), menny < 0 ? 0 : q.cellValue(row, menny).toDouble());
+    };
+}
+
 ListSpec contractListSpec()
 {
     TData &d = Data();
@@ -68,10 +101,15 @@ ListSpec contractListSpec()
     s.fixedSize = true;
     s.list = d.ZQ10;
     s.source = d.DQ10;
-    s.gridColumns = {{u"hKod"_s, u"Kód"_s},         {u"hSzam"_s, u"Szerz.szám"_s},
-                     {u"hNkod"_s, u"Névkód"_s},     {u"hTol"_s, u"Tól"_s},
-                     {u"hIg"_s, u"Ig"_s},           {u"hKelt"_s, u"Kelt"_s},
-                     {u"hMegj"_s, u"Megjegyzés"_s}, {u"IDh"_s, {}}};
+    s.gridColumns = {{u"hKod"_s, u"Kód"_s},
+                     {u"hSzam"_s, u"Szerz.szám"_s},
+                     {u"hNkod"_s, u"Névkód"_s},
+                     {u"hTol"_s, u"Tól"_s},
+                     {u"hIg"_s, u"Ig"_s},
+                     {u"hKelt"_s, u"Kelt"_s},
+                     {u"hMegj"_s, u"Megjegyzés"_s},
+                     {u"IDh"_s, {}},
+                     {u"hAlap"_s, u"Díj alapja"_s, basisColumn()}};
     s.adata = {{u"Szerződésszám::"_s, {u"hSzam"_s}},
                {u"Névkódja::"_s, {u"hNkod"_s}},
                {u"Bérleti időtartam"_s, {u"hTol"_s, u"hIg"_s}, u"-"_s},
@@ -319,6 +357,57 @@ TForm16::TForm16(QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, &TForm16::Button1Click);
     addSection(GroupBox1);
 
+    // The rent basis: one for the whole contract.
+    GroupBox2 = new QGroupBox(u"Bérleti díj alapja"_s, this);
+    GroupBox2->setObjectName(u"GroupBox2"_s);
+    auto *basis = new QGridLayout(GroupBox2);
+    RadioButton1 = new QRadioButton(u"A művelési ág díja (Ft/AK, az év díja)"_s, GroupBox2);
+    RadioButton2 = new QRadioButton(u"Saját díj:"_s, GroupBox2);
+    RadioButton3 = new QRadioButton(u"Termény:"_s, GroupBox2);
+    auto *group = new QButtonGroup(GroupBox2);
+    int n = 1;
+    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3}) {
+        r->setObjectName(u"RadioButton%1"_s.arg(n));
+        group->addButton(r, n++);
+    }
+    Edit11 = new QLineEdit(GroupBox2);
+    Edit11->setObjectName(u"Edit11"_s);
+    Edit11->setAccessibleName(u"Saját díj (Ft/AK)"_s);
+    Edit11->setToolTip(u"A szerződés saját díja aranykoronánként, minden évben"_s);
+    Edit12 = new QLineEdit(GroupBox2);
+    Edit12->setObjectName(u"Edit12"_s);
+    Edit12->setAccessibleName(u"Termény mennyisége aranykoronánként"_s);
+    Edit12->setToolTip(u"Ennyi termény jár aranykoronánként (két tizedesjegy); értéke az év terményárán"_s);
+    for (QLineEdit *e : {Edit11, Edit12}) {
+        e->setValidator(nullptr);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(e->fontMetrics().averageCharWidth() * 14);
+        keys::allowOnly(e, u"0123456789,"_s);
+    }
+    ComboBox1 = new QComboBox(GroupBox2);
+    ComboBox1->setObjectName(u"ComboBox1"_s);
+    ComboBox1->setAccessibleName(u"Termény"_s);
+    Query *produce = d.ZQ123;
+    produce->setSql({u"SELECT pKod, pNev, pMe FROM termeny ORDER BY pNev, pKod"_s});
+    produce->open();
+    for (produce->first(); !produce->eof(); produce->next())
+        ComboBox1->addItem(produce->fieldText(u"pNev"_s),
+                           QStringList{produce->fieldText(u"pKod"_s), produce->fieldText(u"pMe"_s)});
+    UnitLabel = new QLabel(GroupBox2);
+    auto *feeUnit = new QLabel(u"Ft/AK"_s, GroupBox2);
+    basis->addWidget(RadioButton1, 0, 0, 1, 4);
+    basis->addWidget(RadioButton2, 1, 0);
+    basis->addWidget(Edit11, 1, 1);
+    basis->addWidget(feeUnit, 1, 2);
+    basis->addWidget(RadioButton3, 2, 0);
+    basis->addWidget(Edit12, 2, 1);
+    basis->addWidget(UnitLabel, 2, 2);
+    basis->addWidget(ComboBox1, 2, 3);
+    basis->setColumnStretch(4, 1);
+    connect(group, &QButtonGroup::idClicked, this, [this] { basisChosen(); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { basisChosen(); });
+    addSection(GroupBox2);
+
     // The items of the contract, with their buttons, navigator and totals.
     DBGrid1 = new DbGrid(d.DQ20, u"DBGrid1"_s, this);
     DBGrid1->setAccessibleName(u"Alrészletek"_s);
@@ -362,6 +451,9 @@ void TForm16::fillMore()
     d.ZQ30->setText(u"p1"_s, d.ZQ10->fieldText(u"hNkod"_s));
     d.ZQ30->open();
     box(u"Edit8"_s)->setText(d.ZQ30->fieldText(u"nKod"_s));
+    showBasis(d.ZQ10->fieldText(u"hAlap"_s), d.ZQ10->isNull(u"hDij"_s) ? 0 : d.ZQ10->fieldNumber(u"hDij"_s),
+              d.ZQ10->fieldText(u"hPkod"_s),
+              d.ZQ10->isNull(u"hMenny"_s) ? 0 : d.ZQ10->fieldNumber(u"hMenny"_s));
     d.ZQ20->setSql({u"SELECT * FROM alresz      "_s, u"  WHERE aHkod = :p1 "_s});
     d.ZQ20->setText(u"p1"_s, d.ZQ10->fieldText(u"hKod"_s));
     d.ZQ20->open();
@@ -389,6 +481,7 @@ void TForm16::showMore()
         box(u"Edit8"_s)->clear();
         for (const char *name : {"Edit2", "Edit3", "Edit4"})
             box(QString::fromLatin1(name))->setText(today());
+        showBasis(QString(), 0, QString(), 0);
         d.ZQ20->setSql({u"SELECT *           "_s, u"  FROM alresz      "_s, u"  WHERE aHkod = \"\" "_s});
         d.ZQ20->open();
     }
@@ -409,8 +502,74 @@ void TForm16::Totals()
 
 TForm16::~TForm16() = default;
 
+void TForm16::showBasis(const QString &basis, double fee, const QString &produce, double quantity)
+{
+    RadioButton1->setChecked(basis != u"D"_s && basis != u"T"_s);
+    RadioButton2->setChecked(basis == u"D"_s);
+    RadioButton3->setChecked(basis == u"T"_s);
+    Edit11->setText(basis == u"D"_s ? formats::formatGeneral(fee) : QString());
+    Edit12->setText(basis == u"T"_s ? formats::formatGeneral(quantity) : QString());
+    int index = 0;
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        if (ComboBox1->itemData(i).toStringList().value(0) == produce)
+            index = i;
+    ComboBox1->setCurrentIndex(ComboBox1->count() ? index : -1);
+    basisChosen();
+}
+
+void TForm16::basisChosen()
+{
+    Edit11->setEnabled(RadioButton2->isChecked());
+    Edit12->setEnabled(RadioButton3->isChecked());
+    ComboBox1->setEnabled(RadioButton3->isChecked());
+    const QString unit = ComboBox1->currentData().toStringList().value(1);
+    UnitLabel->setText((unit.isEmpty() ? u"kg"_s : unit) + u"/AK"_s);
+}
+
+void TForm16::storeMore(const QString &code, bool added)
+{
+    Q_UNUSED(added);
+    // The basis beside the header (whose REPLACE writes the columns the header always had).
+    Query *q = Data().ZQ13;
+    q->setSql({u"UPDATE haszn SET hAlap = :p1, hDij = :p2, hPkod = :p3, hMenny = :p4 WHERE hKod = :p5"_s});
+    const QString basis = RadioButton2->isChecked() ? u"D"_s : RadioButton3->isChecked() ? u"T"_s : QString();
+    q->setText(u"p1"_s, basis);
+    if (basis == u"D"_s)
+        q->setNumber(u"p2"_s, *formats::parseNumber(Edit11->text()));
+    if (basis == u"T"_s) {
+        q->setText(u"p3"_s, ComboBox1->currentData().toStringList().value(0));
+        q->setNumber(u"p4"_s, *formats::parseNumber(Edit12->text()));
+    }
+    q->setText(u"p5"_s, code);
+    q->execSql();
+}
+
 bool TForm16::checkMore()
 {
+    // A basis of the contract's own needs its figure: a fee or a quantity above zero, to the fillér.
+    auto positive = [](QLineEdit *e) {
+        const auto v = formats::parseNumber(e->text());
+        return v && *v > 0 && std::abs(*v * 100 - std::round(*v * 100)) < 1e-6;
+    };
+    if (RadioButton2->isChecked() && !positive(Edit11)) {
+        ui::message(u"Hibás díj! A saját díj Ft/AK, nullánál nagyobb szám, legfeljebb két tizedesjeggyel."_s);
+        Edit11->setFocus();
+        return false;
+    }
+    if (RadioButton3->isChecked()) {
+        if (ComboBox1->currentIndex() < 0) {
+            ui::message(u"Nincs termény kiválasztva! A termények a „Törzsadat” menüben vehetők fel."_s);
+            ComboBox1->setFocus();
+            return false;
+        }
+        if (!positive(Edit12)) {
+            ui::message(
+                u"Hibás mennyiség! Az aranykoronánkénti mennyiség nullánál nagyobb szám, legfeljebb két "
+                u"tizedesjeggyel."_s);
+            Edit12->setFocus();
+            return false;
+        }
+    }
     // A code lost with a broken connection and taken meanwhile by another copy: its items and this
     // contract's would mix.
     if (isNewMode() && !reservation.keep()) {
@@ -609,9 +768,11 @@ void contracts::preparePrint()
     d.variables.set(u"v_mAK"_s, d.ZQ13->fieldNumber(u"m_AK"_s));
     d.variables.set(u"v_mHA"_s, d.ZQ13->fieldNumber(u"m_HA"_s));
     // 2. One row per contract (by code: two contracts may share a free-text number), by number.
-    d.ZQ13->setSql({u"SELECT *  "_s, u"  FROM haszn  "_s, u"  JOIN alresz ON alresz.aHkod = haszn.hKod "_s,
+    d.ZQ13->setSql({u"SELECT *, %1 AS alap "_s.arg(basisTextSql()), u"  FROM haszn  "_s,
+                    u"  JOIN alresz ON alresz.aHkod = haszn.hKod "_s,
                     u"  JOIN tulaj  ON tulaj.nKod   = hNkod "_s, u"  JOIN tabla  ON tabla.tKod   = aTkod "_s,
-                    u"  JOIN varos  ON varos.vKod   = tVkod "_s, u"  GROUP BY hKod "_s,
+                    u"  JOIN varos  ON varos.vKod   = tVkod "_s,
+                    u"  LEFT JOIN termeny p ON p.pKod = haszn.hPkod "_s, u"  GROUP BY hKod "_s,
                     u"  ORDER BY hSzam, hKod "_s});
     d.ZQ13->open();
     const QString first = d.ZQ13->fieldText(u"hKod"_s);
@@ -633,4 +794,26 @@ void contracts::preparePrint()
 void contracts::registerWindows()
 {
     windows::registerWindow(u"TForm15"_s, [](QWidget *p) { return new TForm15(p); });
+}
+
+QString contracts::basisText(const QString &basis, double fee, const QString &produceName,
+                             const QString &unit, double quantity)
+{
+    if (basis == u"D"_s)
+        return formats::formatGrouped(fee, 2) + u" Ft/AK"_s;
+    if (basis == u"T"_s)
+        return u"%1 %2 %3/AK"_s.arg(formats::formatGeneral(quantity), unit.isEmpty() ? u"kg"_s : unit,
+                                    produceName);
+    return u"a művelési ág díja"_s;
+}
+
+QString contracts::basisTextSql()
+{
+    // FORMAT groups with commas and a decimal point: Hungarian has blanks and a decimal comma.
+    return u"CASE haszn.hAlap WHEN 'D' THEN CONCAT(REPLACE(REPLACE(FORMAT(haszn.hDij, 2), ',', ' '), '.', "
+           u"','), "
+           "' Ft/AK') "
+           "WHEN 'T' THEN CONCAT(REPLACE(REPLACE(FORMAT(haszn.hMenny, 2), ',', ' '), '.', ','), ' ', "
+           "COALESCE(p.pMe, 'kg'), ' ', "
+           "COALESCE(p.pNev, haszn.hPkod), '/AK') ELSE 'a művelési ág díja' END"_s;
 }

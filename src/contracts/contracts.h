@@ -20,12 +20,24 @@ public:
     explicit TForm15(QWidget *parent = nullptr);
 };
 
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
 class TForm16 : public EditWindow
 {
     Q_OBJECT
 public:
     explicit TForm16(QWidget *parent = nullptr);
     ~TForm16() override;
+
+    // The rent basis, which all the contract's items follow: the branch's fee of the year, a fee of
+    // the contract's own (Edit11, Ft/AK), or a quantity of a produce per AK (ComboBox1, Edit12).
+    QGroupBox *GroupBox2 = nullptr;
+    QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
+    QLineEdit *Edit11 = nullptr, *Edit12 = nullptr;
+    QComboBox *ComboBox1 = nullptr; // the produce: its code in the item's data
+    QLabel *UnitLabel = nullptr;    // "kg/AK": the unit of the produce chosen
 
     QGroupBox *GroupBox1 = nullptr; // the owner
     QPushButton *Button1 = nullptr; // "Tulajdonos": the owner pick
@@ -44,8 +56,11 @@ protected:
     void fillMore() override;
     void showMore() override;
     bool checkMore() override;
+    void storeMore(const QString &code, bool added) override;
 
 private:
+    void showBasis(const QString &basis, double fee, const QString &produce, double quantity);
+    void basisChosen();
     // A new contract's code, held while the window is open: its items are stored under it before
     // the header, and no other copy may take the same code (or delete those items).
     CodeReservation reservation;
@@ -77,6 +92,11 @@ private:
 };
 
 namespace contracts {
+// The words of a contract's rent basis: "a művelési ág díja", "1 200 Ft/AK", "40 kg búza/AK".
+QString basisText(const QString &basis, double fee, const QString &produceName, const QString &unit,
+                  double quantity);
+// The same worded by the database, from haszn's columns and termeny joined as `p`.
+QString basisTextSql();
 // The print data of the contract list: the grand totals into "v_mAK" and "v_mHA", the contracts
 // with their owners in ZQ13, the first contract's items in ZQ12 and their totals in ZQ11.
 void preparePrint();

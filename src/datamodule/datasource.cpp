@@ -78,6 +78,11 @@ QVariant DataSource::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
+    if (!cols.isEmpty() && cols.value(index.column()).text) {
+        if (role == Qt::DisplayRole)
+            return cols.value(index.column()).text(*q, index.row());
+        return {};
+    }
     const int c = map.value(index.column(), -1);
     if (c < 0)
         return {};

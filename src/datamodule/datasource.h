@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
+#include <functional>
 
 class Query;
 
@@ -16,6 +17,8 @@ public:
     {
         QString field;
         QString title; // empty: the field name itself
+        // A column the window words itself from the row (the query's `row`); `field` names it.
+        std::function<QString(const Query &q, int row)> text = {};
     };
 
     DataSource(Query *query, const QString &name, QObject *parent = nullptr);

@@ -100,6 +100,13 @@ TData::TData(const ConnectionSettings &settings, QObject *parent)
     ZQ114 = makeQuery(QStringLiteral("ZQ114"));
     ZQ115 = makeQuery(QStringLiteral("ZQ115"));
     ZQ116 = makeQuery(QStringLiteral("ZQ116"));
+    ZQ117 = makeQuery(QStringLiteral("ZQ117"));
+    ZQ120 = makeQuery(QStringLiteral("ZQ120"));
+    ZQ122 = makeQuery(QStringLiteral("ZQ122"));
+    ZQ123 = makeQuery(QStringLiteral("ZQ123"));
+    ZQ130 = makeQuery(QStringLiteral("ZQ130"));
+    ZQ132 = makeQuery(QStringLiteral("ZQ132"));
+    ZQ133 = makeQuery(QStringLiteral("ZQ133"));
 
     DQ10 = makeSource(ZQ10, QStringLiteral("DQ10"));
     DS11 = makeSource(ZQ11, QStringLiteral("DS11"));
@@ -115,6 +122,8 @@ TData::TData(const ConnectionSettings &settings, QObject *parent)
     DQ90 = makeSource(ZQ90, QStringLiteral("DQ90"));
     DQ100 = makeSource(ZQ100, QStringLiteral("DQ100"));
     DS110 = makeSource(ZQ110, QStringLiteral("DS110"));
+    DQ120 = makeSource(ZQ120, QStringLiteral("DQ120"));
+    DQ130 = makeSource(ZQ130, QStringLiteral("DQ130"));
     DataSource **tableSources[] = {&DS1, &DS2, &DS3, &DS4, &DS5, &DS6, &DS7, &DS8, &DS9, &DS10};
     for (int i = 0; i < 10; ++i)
         *tableSources[i] = makeSource(*views[i], QStringLiteral("DS%1").arg(i + 1));
@@ -140,6 +149,9 @@ TData::TData(const ConnectionSettings &settings, QObject *parent)
     makeDataset(100, ZQ103);
     makeDataset(110, ZQ110);
     makeDataset(116, ZQ116);
+    makeDataset(117, ZQ117);
+    makeDataset(123, ZQ123);
+    makeDataset(133, ZQ133);
     auto master = std::make_unique<report::UserDataset>(QStringLiteral("MasterDataset"));
     auto detail = std::make_unique<report::UserDataset>(QStringLiteral("DetailDataset"));
     MasterDataset = master.get();

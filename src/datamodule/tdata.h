@@ -18,7 +18,7 @@
 
 // The version of the database schema this program's statements rely on (db/create.sql and
 // db/upgrade-*.sql).
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 class TData : public QObject, public report::DataContext
 {
@@ -47,11 +47,14 @@ public:
     Query *ZQ90, *ZQ91, *ZQ92, *ZQ93;
     Query *ZQ100, *ZQ102, *ZQ103;
     Query *ZQ110, *ZQ111, *ZQ112, *ZQ113, *ZQ114;
-    Query *ZQ115; // the payout's owners with their accounts
-    Query *ZQ116; // an owner's account by year, for its print (frDBDataSet116)
+    Query *ZQ115;                 // the payout's owners with their accounts
+    Query *ZQ116;                 // an owner's account by year, for its print (frDBDataSet116)
+    Query *ZQ117;                 // the owners' produce to hand out
+    Query *ZQ120, *ZQ122, *ZQ123; // produce: the list, its statements
+    Query *ZQ130, *ZQ132, *ZQ133; // prices of produce by year: the list, its statements
 
     DataSource *DQ10, *DS11, *DQ12, *DQ20, *DQ30, *DQ31, *DQ40, *DQ50, *DQ60, *DQ70, *DQ80, *DQ90, *DQ100,
-        *DS110;
+        *DS110, *DQ120, *DQ130;
     DataSource *DS1, *DS2, *DS3, *DS4, *DS5, *DS6, *DS7, *DS8, *DS9, *DS10;
 
     // The table views in the order start-up closes and opens them.

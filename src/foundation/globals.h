@@ -19,6 +19,8 @@ struct ModuleValues
     QString hasznEditMode;
     QString alreszEditMode;
     QString kifizEditMode;
+    QString termenyEditMode;
+    QString termarEditMode;
 
     QString muvagCode;
     QString varosCode;
@@ -30,6 +32,8 @@ struct ModuleValues
     QString hasznEditCode;
     QString alreszCode;
     QString kifizCode;
+    QString termenyCode;
+    QString termarCode;
     // The owner whose account by year the history window shows (set by the owner list).
     QString historyOwner;
 

@@ -230,6 +230,8 @@ TForm19::TForm19(QWidget *parent)
     QLineEdit *yearBox = box(u"Edit12"_s);
     yearBox->setMaximumWidth(yearBox->fontMetrics().averageCharWidth() * 10);
     connect(yearBox, &QLineEdit::textEdited, this, [this] { yearTyped = true; });
+    // Another year may have another price.
+    connect(yearBox, &QLineEdit::textChanged, this, [this] { offerProduce(); });
     connect(box(u"Edit6"_s), &QLineEdit::textChanged, this, [this](const QString &text) {
         if (yearTyped)
             return;
@@ -309,6 +311,45 @@ void TForm19::Button3Click()
     // Whichever way the owner list was closed, its current row is the owner.
     box(u"Edit10"_s)->setText(Data().ZQ30->fieldText(u"Nkod"_s));
     f_reszosszes();
+    offerProduce();
+}
+
+void TForm19::offerProduce()
+{
+    if (!isNewMode() || box(u"Edit10"_s)->text().isEmpty())
+        return;
+    const int year = box(u"Edit12"_s)->text().toInt();
+    if (year < 1990 || year > 2100)
+        return;
+    Query *q = Data().ZQ91;
+    // A contract of the owner in force in the year whose rent is a produce, with its price if the
+    // year has one.
+    q->setSql({u"SELECT p.pNev, p.pMe, c.cAr FROM haszn h JOIN termeny p ON p.pKod = h.hPkod "_s,
+               u"  LEFT JOIN termar c ON c.cPkod = h.hPkod AND c.cEv = :p2 "_s,
+               u"  WHERE h.hNkod = :p1 AND h.hAlap = 'T' "_s,
+               u"    AND (h.hTol IS NULL OR h.hTol <= :p3) AND (h.hIg IS NULL OR h.hIg >= :p4) "_s,
+               u"  ORDER BY h.hTol DESC LIMIT 1"_s});
+    q->setText(u"p1"_s, box(u"Edit10"_s)->text());
+    q->setNumber(u"p2"_s, year);
+    q->setDate(u"p3"_s, QDate(year, 12, 31));
+    q->setDate(u"p4"_s, QDate(year, 1, 1));
+    q->open();
+    if (q->eof())
+        return;
+    // Only boxes still empty, or holding what was offered before: what the clerk typed stays.
+    auto offer = [this](const char *name, QString &offered, const QString &value, const QString &empty) {
+        QLineEdit *e = box(QString::fromLatin1(name));
+        if (e->text().trimmed().isEmpty() || e->text() == empty || e->text() == offered) {
+            e->setText(value);
+            offered = value;
+        }
+    };
+    offer("Edit1", offeredName, q->fieldText(u"pNev"_s), QString());
+    offer("Edit3", offeredUnit, q->fieldText(u"pMe"_s), QString());
+    if (!q->isNull(u"cAr"_s)) {
+        offer("Edit4", offeredPrice, formats::formatGeneral(q->fieldNumber(u"cAr"_s)), u"0"_s);
+        computeAmount(box(u"Edit4"_s));
+    }
 }
 
 bool TForm19::checkMore()

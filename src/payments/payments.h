@@ -41,7 +41,11 @@ private:
     // Leaving the quantity or the unit price: an empty box becomes "0", the amount their product.
     void computeAmount(QLineEdit *left);
     void checkDate();
-    bool yearTyped = false; // the clerk typed the year: it no longer follows the date
+    // A new payment to an owner whose rent of the payment's year is stated in produce: the
+    // produce's name, unit and the year's price offered in the boxes the clerk has not changed.
+    void offerProduce();
+    bool yearTyped = false;                         // the clerk typed the year: it no longer follows the date
+    QString offeredName, offeredUnit, offeredPrice; // what offerProduce put in the boxes last
 };
 
 namespace payments {

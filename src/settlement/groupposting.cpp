@@ -119,8 +119,9 @@ void TForm21::FormShow()
     d.ZQ22->open();
     // Ticked: the owners who are paid something in cash, the amount the payment register gives
     // them (a balance of a few forint rounds to nothing and stays on their account).
+    // An owner whose rent waits for a produce's price is not posted until it has one.
     fillCheckList(*d.ZQ22, settlement::postingLine, [](const Query &q) {
-        return settlement::roundToFive(q.fieldNumber(u"sum_fizetni"_s)) > 0;
+        return q.fieldInt(u"xVar"_s) == 0 && settlement::roundToFive(q.fieldNumber(u"sum_fizetni"_s)) > 0;
     });
 }
 

@@ -29,10 +29,10 @@ TForm33::TForm33(QWidget *parent)
     Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     outer->addWidget(Label1);
 
-    Grid1 = new QTableWidget(0, 6, this);
+    Grid1 = new QTableWidget(0, 7, this);
     Grid1->setObjectName(u"Grid1"_s);
-    Grid1->setHorizontalHeaderLabels(
-        {u"Év"_s, u"Bérleti díj"_s, u"Kifizetve"_s, u"Egyenleg"_s, u"Halmozott egyenleg"_s, u"Állapot"_s});
+    Grid1->setHorizontalHeaderLabels({u"Év"_s, u"Bérleti díj"_s, u"Kifizetve"_s, u"Egyenleg"_s,
+                                      u"Halmozott egyenleg"_s, u"Állapot"_s, u"Termény"_s});
     Grid1->verticalHeader()->hide();
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -104,7 +104,12 @@ void TForm33::showOwner(const QString &code)
         Grid1->setItem(r, 2, number(b.paid));
         Grid1->setItem(r, 3, number(b.balance));
         Grid1->setItem(r, 4, number(b.running));
-        Grid1->setItem(r, 5, new QTableWidgetItem(b.closed ? u"lezárt"_s : u"nyitott"_s));
+        // A year whose produce has no price: its rent is not complete.
+        auto *state = new QTableWidgetItem(b.waiting ? u"árra vár"_s : b.closed ? u"lezárt"_s : u"nyitott"_s);
+        if (b.waiting)
+            state->setForeground(Qt::red);
+        Grid1->setItem(r, 5, state);
+        Grid1->setItem(r, 6, new QTableWidgetItem(b.produce));
     }
     Grid1->resizeColumnsToContents();
     const double due = rows.last().running;

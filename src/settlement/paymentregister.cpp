@@ -110,12 +110,20 @@ void TForm22::FormShow()
         return;
     d.ZQ110->setSql(settlement::yearLinesWithAddress(u"xNKod"_s));
     d.ZQ110->open();
-    int overpaid = 0;
-    for (d.ZQ110->first(); !d.ZQ110->eof(); d.ZQ110->next())
+    int overpaid = 0, waiting = 0;
+    for (d.ZQ110->first(); !d.ZQ110->eof(); d.ZQ110->next()) {
         if (d.ZQ110->fieldNumber(u"sum_fizetni"_s) < 0)
             ++overpaid;
+        if (d.ZQ110->fieldInt(u"xVar"_s) != 0)
+            ++waiting;
+    }
+    QStringList notes;
     if (overpaid > 0)
-        Label3->setText(u" Túlfizetés: %1 személynél. Neve pirossal megjelölve."_s.arg(overpaid));
+        notes << u" Túlfizetés: %1 személynél. Neve pirossal megjelölve."_s.arg(overpaid);
+    // Their rent is not known until the produce has its price: the register leaves them out.
+    if (waiting > 0)
+        notes << u" Terményárra vár (nem kerül a jegyzékre): %1 személy."_s.arg(waiting);
+    Label3->setText(notes.join(u"\n"_s));
 }
 
 void TForm22::Button1Click()

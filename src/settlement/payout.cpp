@@ -51,6 +51,9 @@ QList<Line> lines(TData &d)
         l.forint = wholeForint(q->fieldNumber(u"sum_fizetni"_s));
         if (l.forint <= 0)
             continue; // nothing to pay, or overpaid
+        if (q->fieldInt(u"xVar"_s) != 0)
+            continue; // the rent waits for a produce's price: not known, not paid
+        l.produce = q->fieldText(u"xTermeny"_s);
         l.code = q->fieldText(u"xNKod"_s);
         l.name = q->fieldText(u"xnNev"_s);
         l.postcode = q->fieldText(u"xnIrszam"_s);

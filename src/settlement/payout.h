@@ -31,6 +31,7 @@ struct Line
     qint64 forint = 0;       // the amount to pay, whole forints
     Way way = Way::Postal;
     QString problem; // why a BadAccount cannot be paid to
+    QString produce; // the produce the rent is stated in: "búza 494 kg"
 
     QString address() const; // "6100 Kiskunfélegyháza, Petőfi u. 12."
     // "11773016-11111018", "postai utalvány" or "hibás számlaszám: …"
@@ -42,8 +43,8 @@ struct Line
 qint64 wholeForint(double balance);
 
 // The owners of the rebuilt work table who are still to be paid at least 1 Ft, by name, each with
-// the account number of their owner row. The balance query is the payment register's, read
-// through ZQ115 with the owners' accounts joined to it.
+// the account number of their owner row (not those whose rent waits for a produce's price). The balance query
+// is the payment register's, read through ZQ115 with the owners' accounts joined to it.
 QList<Line> lines(TData &data);
 
 struct Totals

@@ -62,12 +62,12 @@ public:
     {
         return parent.isValid() ? 0 : int(rows.size());
     }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 5; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 6; }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (o != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        static const char *titles[] = {"Név", "Kód", "Cím", "Számlaszám", "Összeg (Ft)"};
+        static const char *titles[] = {"Név", "Kód", "Cím", "Számlaszám", "Összeg (Ft)", "Termény"};
         return QString::fromUtf8(titles[section]);
     }
     Qt::ItemFlags flags(const QModelIndex &i) const override
@@ -92,6 +92,8 @@ public:
                 return l.accountShown();
             case 4:
                 return formats::formatGrouped(double(l.forint), 0);
+            case 5:
+                return l.produce; // what the money pays for, of a rent stated in produce
             }
         }
         if (role == Qt::CheckStateRole && i.column() == 0)

@@ -7,6 +7,8 @@
 #include "settlement/settlement.h"
 #include "settlement/year.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace settlement {
@@ -22,58 +24,38 @@ qint64 dueNow(TData &d, const QString &owner, double rent, int from, int year)
     return toFiller(rent - q->fieldNumber(u"paid"_s));
 }
 
-Posting postGroup(TData &d, Query &owners, const std::vector<bool> &ticked, int year, const QDate &date,
-                  const QString &text, const std::function<void()> &ownerFailed)
+namespace {
+
+// Books one payment for each of `count` owners, each in a transaction of its own: `book(i,
+// voucher)` runs inside it and returns whether it stored a payment under `voucher`. Voucher
+// numbers follow each other from the greatest stored one plus one; another copy of the program may
+// store a payment meanwhile, and an owner whose number it took is booked once more under the next
+// free number. Any other failure of an owner calls `ownerFailed` and goes on with the next. A lost
+// connection stops the run: the owners before it are booked whole, this one not.
+Posting postEach(TData &d, int count, const std::function<bool(int, const QString &)> &book,
+                 const std::function<void()> &ownerFailed)
 {
-    const int from = readYears(d).firstCounted(year);
     // The greatest voucher number is read once and counted on: these are the very numbers that
     // reading it again for every owner would give, unless another copy of the program stores a
     // payment meanwhile (then the unique voucher refuses the owner's INSERT; see below).
     qulonglong voucher = nextVoucherNumber().toULongLong();
-    Query *stmt = d.ZQ92;
     Posting result;
-    size_t line = 0;
-    for (owners.first(); !owners.eof() && line < ticked.size(); owners.next(), ++line) {
-        if (!ticked[line])
-            continue;
-        const QString owner = owners.fieldText(u"xnKod"_s);
+    for (int i = 0; i < count; ++i) {
         for (int attempt = 0;; ++attempt) {
             try {
                 Transaction payment(*d.ZCon1);
-                // What the owner is due now, not when the list was read: the rent of the work table
-                // (what the register shows) less every payment now; another copy may have paid
-                // them meanwhile. Its payment for this owner waits for this one, and this one for
-                // it, through the lock on the owner's payments.
-                const qint64 amount = roundFillerToFive(
-                    dueNow(d, owner, owners.fieldNumber(u"sum_Dij"_s) + owners.fieldNumber(u"berMult"_s),
-                           from, year));
-                if (amount == 0)
-                    break; // nothing to pay in cash: the few forint stay on the owner's account
-                stmt->setSql(
-                    {u"INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, kFeladas, kEv ) "_s,
-                     u"   VALUES          (  :p1,   :p2,     :p3,    :p4, :p5,  :p6, :p7,    :p8,      :p9, :p10 ) "_s});
-                stmt->setText(u"p1"_s, QString::number(voucher));
-                stmt->setText(u"p2"_s, owner);
-                stmt->setText(u"p3"_s, text);
-                stmt->setNumber(u"p4"_s, 0);
-                stmt->setText(u"p5"_s, QString());
-                stmt->setNumber(u"p6"_s, 0);
-                // Exactly what the cashier pays (the payment register's amount).
-                stmt->setNumber(u"p7"_s, double(amount));
-                stmt->setDate(u"p8"_s, date);
-                stmt->setText(u"p9"_s, u"x"_s);
-                stmt->setNumber(u"p10"_s, year);
-                stmt->execSql();
+                if (!book(i, QString::number(voucher)))
+                    break; // nothing to book: the guard ends the transaction
                 payment.commit();
                 ++voucher;
                 ++result.posted;
             } catch (const ConnectionLost &) {
-                // Those before are posted whole, this one not (the guard rolled it back), the rest
+                // Those before are booked whole, this one not (the guard rolled it back), the rest
                 // are left for another run.
                 result.connectionLost = true;
                 return result;
             } catch (const std::exception &) {
-                // Another copy took the number meanwhile: the owner is posted once more, under the
+                // Another copy took the number meanwhile: the owner is booked once more, under the
                 // next free number. Any other failure is reported as it always was.
                 qulonglong free = 0;
                 try {
@@ -90,6 +72,140 @@ Posting postGroup(TData &d, Query &owners, const std::vector<bool> &ticked, int 
             break;
         }
     }
+    return result;
+}
+
+// One payment of kifiz, group-posted (kFeladas "x"), so that the revocation of its year takes it back.
+void insertPosted(TData &d, const QString &voucher, const QString &owner, const QString &text,
+                  double quantity, const QString &unit, double price, double amount, const QDate &date,
+                  int year)
+{
+    Query *stmt = d.ZQ92;
+    stmt->setSql(
+        {u"INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, kFeladas, kEv ) "_s,
+         u"   VALUES          (  :p1,   :p2,     :p3,    :p4, :p5,  :p6, :p7,    :p8,      :p9, :p10 ) "_s});
+    stmt->setText(u"p1"_s, voucher);
+    stmt->setText(u"p2"_s, owner);
+    stmt->setText(u"p3"_s, text);
+    stmt->setNumber(u"p4"_s, quantity);
+    stmt->setText(u"p5"_s, unit);
+    stmt->setNumber(u"p6"_s, price);
+    stmt->setNumber(u"p7"_s, amount);
+    stmt->setDate(u"p8"_s, date);
+    stmt->setText(u"p9"_s, u"x"_s);
+    stmt->setNumber(u"p10"_s, year);
+    stmt->execSql();
+}
+
+} // namespace
+
+Posting postGroup(TData &d, Query &owners, const std::vector<bool> &ticked, int year, const QDate &date,
+                  const QString &text, const std::function<void()> &ownerFailed)
+{
+    const int from = readYears(d).firstCounted(year);
+    // Ticked or not, an owner whose rent waits for a produce's price has no known due.
+    QList<int> rows;
+    for (int r = 0; r < owners.rowCount() && size_t(r) < ticked.size(); ++r) {
+        owners.setRowIndex(r);
+        if (ticked[size_t(r)] && owners.fieldInt(u"xVar"_s) == 0)
+            rows << r;
+    }
+    return postEach(
+        d, int(rows.size()),
+        [&](int i, const QString &voucher) {
+            owners.setRowIndex(rows[i]);
+            const QString owner = owners.fieldText(u"xnKod"_s);
+            // What the owner is due now, not when the list was read: the rent of the work table (what
+            // the register shows) less every payment now; another copy may have paid them meanwhile.
+            // Its payment for this owner waits for this one, and this one for it, through the lock
+            // on the owner's payments.
+            const qint64 amount = roundFillerToFive(dueNow(
+                d, owner, owners.fieldNumber(u"sum_Dij"_s) + owners.fieldNumber(u"berMult"_s), from, year));
+            if (amount == 0)
+                return false; // nothing to pay in cash: the few forint stay on the owner's account
+            // Exactly what the cashier pays (the payment register's amount).
+            insertPosted(d, voucher, owner, text, 0, QString(), 0, double(amount), date, year);
+            return true;
+        },
+        ownerFailed);
+}
+
+QList<ProduceLine> produceLines(TData &d, int year)
+{
+    Query *q = d.ZQ117;
+    q->setSql(
+        {u"SELECT e.xNKod, e.xnNev, e.xnIrszam, e.xnHely, e.xnUtca, e.sum_fizetni, e.sum_Dij, e.berMult, "_s,
+         u"  t.tPkod, COALESCE(t.tNev, t.tPkod) AS tNev, COALESCE(t.tMe, 'kg') AS tMe, t.tMenny, t.tErtek, t.tAr "_s,
+         u"  FROM evterm t JOIN evmunk e ON e.xNKod = t.tNkod "_s,
+         u"  WHERE e.xVar = 0 AND e.sum_fizetni > 0 AND t.tAr > 0 "_s,
+         u"  ORDER BY e.xnNev, e.xNKod, tNev "_s});
+    q->open();
+    QList<ProduceLine> out;
+    QString owner;
+    qint64 remaining = 0;
+    for (q->first(); !q->eof(); q->next()) {
+        if (q->fieldText(u"xNKod"_s) != owner) {
+            owner = q->fieldText(u"xNKod"_s);
+            remaining = toFiller(q->fieldNumber(u"sum_fizetni"_s));
+        }
+        ProduceLine l;
+        l.owner = owner;
+        l.name = q->fieldText(u"xnNev"_s);
+        l.postcode = q->fieldText(u"xnIrszam"_s);
+        l.town = q->fieldText(u"xnHely"_s);
+        l.street = q->fieldText(u"xnUtca"_s);
+        l.produce = q->fieldText(u"tPkod"_s);
+        l.produceName = q->fieldText(u"tNev"_s);
+        l.unit = q->fieldText(u"tMe"_s);
+        l.owed = q->fieldNumber(u"tMenny"_s);
+        l.price = toFiller(q->fieldNumber(u"tAr"_s));
+        l.rent = toFiller(q->fieldNumber(u"sum_Dij"_s)) + toFiller(q->fieldNumber(u"berMult"_s));
+        const qint64 due = std::min(toFiller(q->fieldNumber(u"tErtek"_s)), remaining);
+        l.quantity = handOut(due, l.price);
+        if (l.quantity <= 0)
+            continue;
+        l.value = l.quantity * l.price;
+        remaining -= l.value;
+        out << l;
+    }
+    return out;
+}
+
+qint64 handOut(qint64 due, qint64 price)
+{
+    if (due <= 0 || price <= 0)
+        return 0;
+    // Whole units, half up: (2 × due + price) / (2 × price).
+    return (2 * due + price) / (2 * price);
+}
+
+ProducePosting postProduce(TData &d, const QList<ProduceLine> &lines, const std::vector<bool> &ticked,
+                           int year, const QDate &date, const std::function<void()> &ownerFailed)
+{
+    const int from = readYears(d).firstCounted(year);
+    QList<int> chosen;
+    for (int i = 0; i < lines.size() && size_t(i) < ticked.size(); ++i)
+        if (ticked[size_t(i)])
+            chosen << i;
+    ProducePosting result;
+    static_cast<Posting &>(result) = postEach(
+        d, int(chosen.size()),
+        [&](int i, const QString &voucher) {
+            const ProduceLine &l = lines[chosen[i]];
+            // Paid meanwhile (another copy, another line of the same owner booked since the lines
+            // were read): what the slip says may be more than is due now. Then nothing is booked,
+            // and the clerk refreshes the window.
+            const qint64 due = dueNow(d, l.owner, double(l.rent) / 100.0, from, year);
+            if (2 * (l.value - due) > l.price) {
+                ++result.changed;
+                return false;
+            }
+            insertPosted(d, voucher, l.owner, (l.produceName + u" – terménykiadás"_s).left(45),
+                         double(l.quantity), l.unit, double(l.price) / 100.0, double(l.value) / 100.0, date,
+                         year);
+            return true;
+        },
+        ownerFailed);
     return result;
 }
 

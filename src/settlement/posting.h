@@ -4,6 +4,7 @@
 // No window here: group posting TForm21 shows what these return.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -36,6 +37,38 @@ qint64 dueNow(TData &data, const QString &owner, double rent, int from, int year
 // The payments count for `year`.
 Posting postGroup(TData &data, Query &owners, const std::vector<bool> &ticked, int year, const QDate &date,
                   const QString &text, const std::function<void()> &ownerFailed);
+
+// An owner's produce to hand out in a year, one line per produce.
+struct ProduceLine
+{
+    QString owner, name, postcode, town, street;
+    QString produce, produceName, unit; // the produce's code, name and unit
+    double owed = 0;                    // the quantity the year's rent states (AK × quantity per AK)
+    qint64 price = 0;                   // the year's price of a unit, in fillér
+    qint64 quantity = 0;                // whole units to hand out
+    qint64 value = 0;                   // quantity × price, in fillér: what the payment books
+    qint64 rent = 0;                    // the owner's rent counted (this year's and before), in fillér
+};
+
+// Whole units of a price (fillér) that settle `due` (fillér), half up; none when nothing is due.
+qint64 handOut(qint64 due, qint64 price);
+
+// After buildYear: the produce each owner still to be paid is handed out in `year`, by name. An
+// owner whose rent waits for a price has none. The produce's money value of the year, at most what
+// the owner is still due, in whole units of the year's price (half up): the few forint over or
+// under stay on the owner's account, as a cash payment's rounding does.
+QList<ProduceLine> produceLines(TData &data, int year);
+
+struct ProducePosting : Posting
+{
+    int changed = 0; // lines not booked because the owner was paid meanwhile
+};
+// Books each ticked line as the owner's payment in produce of `year` (quantity, unit, price and
+// value; marked as group posting so that the revocation of the year takes it back), each in a
+// transaction of its own under the lock on the owner's payments; a line that would pay more than
+// the owner is due now (paid meanwhile) is not booked and counted in `changed`.
+ProducePosting postProduce(TData &data, const QList<ProduceLine> &lines, const std::vector<bool> &ticked,
+                           int year, const QDate &date, const std::function<void()> &ownerFailed);
 
 // The group-posted payments of `year`.
 int groupPostings(TData &data, int year);

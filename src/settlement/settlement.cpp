@@ -76,7 +76,9 @@ QString countLine(int index, qint32 count)
 QStringList yearLines(const QString &order)
 {
     QStringList lines{
-        QStringLiteral("SELECT xNKod, xnNev, sum_AK, sum_Dij, sum_kifiz, hatralek, sum_fizetni, berMult "),
+        QStringLiteral(
+            "SELECT xNKod, xnNev, sum_AK, sum_Dij, sum_kifiz, hatralek, sum_fizetni, berMult, xVar, "
+            "xTermeny "),
         QStringLiteral("  FROM evmunk ")};
     if (!order.isEmpty())
         lines << QStringLiteral("  ORDER BY %1 ").arg(order);
@@ -87,7 +89,7 @@ QStringList yearLinesWithAddress(const QString &order)
 {
     QStringList lines{
         QStringLiteral("SELECT xNKod, xnNev, sum_AK, sum_Dij, sum_kifiz, hatralek, sum_fizetni, "
-                       "xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon "),
+                       "xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon, xVar, xTermeny "),
         QStringLiteral("  FROM evmunk ")};
     if (!order.isEmpty())
         lines << QStringLiteral("  ORDER BY %1 ").arg(order);
@@ -139,18 +141,32 @@ void prepareRegisterPrint(int year)
 {
     TData &d = Data();
     d.variables.set(QStringLiteral("v_ev"), double(year));
-    // The grand total: every owner's sums together (overpayments netted).
+    // The grand total: every owner's sums together (overpayments netted), but for the owners whose
+    // rent waits for a produce's price: theirs is not known yet, and they are not paid.
     d.ZQ112->setSql(
         {QStringLiteral("SELECT SUM(sum_AK) AS sum_AK, SUM(sum_Dij) AS sum_Dij, SUM(sum_kifiz) AS sum_kifiz, "
                         "SUM(hatralek) AS hatralek, ROUND(SUM(sum_fizetni), 2) AS sum_fizetni "),
-         QStringLiteral("  FROM evmunk ")});
+         QStringLiteral("  FROM evmunk WHERE xVar = 0 ")});
     d.ZQ112->open();
+    // Each line says what it is about only when it has something to say.
+    const QString produce = produceTotalsText(d, QStringLiteral("xVar = 0 AND sum_fizetni > 0"));
+    d.variables.set(QStringLiteral("v_termeny"),
+                    produce.isEmpty()
+                        ? QString()
+                        : QStringLiteral("Terményben járó bérleti díj a kifizetendőknél: ") + produce);
+    const QString waiting = waitingOwnersText(d);
+    d.variables.set(QStringLiteral("v_arravar"),
+                    waiting.isEmpty()
+                        ? QString()
+                        : QStringLiteral("Terményárra vár, ezért nem szerepel a jegyzéken: ") + waiting);
     // The notes and coins of each owner's amount, rounded to 5 forint from the fillér.
     setModuleCounts({});
     d.ZQ110->setSql(yearLines(QString()));
     d.ZQ110->open();
     qint64 cash = 0;
     for (d.ZQ110->first(); !d.ZQ110->eof(); d.ZQ110->next()) {
+        if (d.ZQ110->fieldInt(QStringLiteral("xVar")) != 0)
+            continue;
         const qint64 amount = roundToFive(d.ZQ110->fieldNumber(QStringLiteral("sum_fizetni")));
         cimletezo(amount);
         if (amount > 0)
@@ -167,7 +183,8 @@ void prepareRegisterPrint(int year)
     auto skip = [] {
         TData &data = Data();
         Query *q = data.ZQ110;
-        while (!q->eof() && !(q->fieldNumber(QStringLiteral("sum_fizetni")) > 0))
+        while (!q->eof() && (!(q->fieldNumber(QStringLiteral("sum_fizetni")) > 0) ||
+                             q->fieldInt(QStringLiteral("xVar")) != 0))
             q->next();
         // The amount the cashier pays this owner.
         data.variables.set(QStringLiteral("v_kerekitett"),
@@ -242,10 +259,15 @@ void prepareCertificatePrint(TData &d, int year)
     auto rows = std::make_shared<CertificateRows>();
     readAll(*d.ZQ111, rows->items,
             {QStringLiteral(
-                 "SELECT i.owner AS xNKod, h.hSzam AS xhSzam, v.vHelyseg, t.tHrsz, m.mMuvag AS xmMuvag, "
-                 "i.ak AS xaAK, i.fee AS xmDij, i.rent AS Dij1 "),
+                 "SELECT i.owner AS xNKod, h.hSzam AS xhSzam, v.vHelyseg, t.tHrsz, "
+                 // An item of a rent in produce names the produce and its quantity beside the branch.
+                 "IF(i.pkod IS NULL, m.mMuvag, CONCAT(COALESCE(m.mMuvag, ''), ' (', COALESCE(p.pNev, "
+                 "i.pkod), ' ', "
+                 "REPLACE(FORMAT(ROUND(i.qty), 0), ',', ' '), ' ', COALESCE(p.pMe, ''), ')')) AS xmMuvag, "
+                 "i.ak AS xaAK, i.fee AS xmDij, ROUND(i.rent, 4) AS Dij1 "),
              QStringLiteral("  FROM (%1) i ").arg(itemsOfYearSql(year, years)),
              QStringLiteral("  JOIN evmunk e ON e.xNKod = i.owner "),
+             QStringLiteral("  LEFT JOIN termeny p ON p.pKod = i.pkod "),
              QStringLiteral("  JOIN haszn h ON h.hKod = i.aHkod "),
              QStringLiteral("  LEFT JOIN muvag m ON m.mKod = i.aMkod "),
              QStringLiteral("  JOIN tabla t ON t.tKod = i.aTkod "),
@@ -378,6 +400,34 @@ QString ownerLineWithAddress(const Query &q)
                .left(100);
 }
 
+QString produceTotalsText(TData &d, const QString &condition)
+{
+    Query *q = d.ZQ111;
+    q->setSql({QStringLiteral("SELECT COALESCE(t.tNev, t.tPkod) AS nev, t.tMe, SUM(t.tMenny) AS menny "),
+               QStringLiteral("  FROM evterm t JOIN evmunk e ON e.xNKod = t.tNkod "),
+               QStringLiteral("  WHERE %1 GROUP BY t.tPkod, nev, t.tMe ORDER BY nev ").arg(condition)});
+    q->open();
+    QStringList parts;
+    for (q->first(); !q->eof(); q->next())
+        parts << QStringLiteral("%1 %2 %3")
+                     .arg(q->fieldText(QStringLiteral("nev")),
+                          formats::formatGrouped(std::round(q->fieldNumber(QStringLiteral("menny"))), 0),
+                          q->fieldText(QStringLiteral("tMe")));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString waitingOwnersText(TData &d)
+{
+    Query *q = d.ZQ111;
+    q->setSql({QStringLiteral("SELECT xNKod, xnNev FROM evmunk WHERE xVar > 0 ORDER BY xnNev")});
+    q->open();
+    QStringList names;
+    for (q->first(); !q->eof(); q->next())
+        names << QStringLiteral("%1 (%2)").arg(q->fieldText(QStringLiteral("xnNev")),
+                                               q->fieldText(QStringLiteral("xNKod")));
+    return names.join(QStringLiteral(", "));
+}
+
 QString postingLine(const Query &q)
 {
     auto text = [&](const char *field) { return q.fieldText(QString::fromLatin1(field)); };
@@ -386,7 +436,16 @@ QString postingLine(const Query &q)
            QStringLiteral("  ") + (QStringLiteral("  Fizetendö = ") + formats::formatGeneral(due)).left(45) +
            QStringLiteral(" Ft ") + (QStringLiteral("  Bérletidij = ") + text("sum_Dij")).left(45) +
            QStringLiteral(" Ft ") + (QStringLiteral("  Kifizetve = ") + text("sum_kifiz")).left(45) +
-           QStringLiteral(" Ft ") + (QStringLiteral("  ") + text("sum_AK") + QStringLiteral(" AK ")).left(45);
+           QStringLiteral(" Ft ") +
+           (QStringLiteral("  ") + text("sum_AK") + QStringLiteral(" AK ")).left(45) + produceSuffix(q);
+}
+
+QString produceSuffix(const Query &q)
+{
+    if (q.fieldInt(QStringLiteral("xVar")) != 0)
+        return QStringLiteral("  ÁRRA VÁR");
+    const QString produce = q.fieldText(QStringLiteral("xTermeny"));
+    return produce.isEmpty() ? QString() : QStringLiteral("  (%1)").arg(produce);
 }
 
 } // namespace settlement

@@ -64,9 +64,10 @@ bool markSelectedOwners(TData &data, Query &owners, const std::vector<bool> &tic
 
 // ---- the prints ---------------------------------------------------------------------------------
 
-// The payment register's print data: the grand total in ZQ112, the counts in the twelve v_p…
-// variables (and the module-level counters), the cash total in "v_keszpenz", the register rows by
-// name in ZQ110, and the callbacks that leave out owners with nothing to pay.
+// The payment register's print data (the owners whose rent waits for a produce's price left out, and
+// named in "v_arravar"; the produce owed by those paid in "v_termeny"): the grand total in ZQ112, the counts
+// in the twelve v_p… variables (and the module-level counters), the cash total in "v_keszpenz", the register
+// rows by name in ZQ110, and the callbacks that leave out owners with nothing to pay.
 void prepareRegisterPrint(int year);
 
 // ---- the prints of the ticked owners ------------------------------------------------------------
@@ -101,7 +102,17 @@ void prepareLandUsePrint(TData &data, int year);
 // row of `q`: code, name padded or cut to 40, "  Lakcim: " postcode, town, street.
 QString ownerLineWithAddress(const Query &q);
 
-// The check-list line of group posting, from the current row of the balance query `q`.
+// The check-list line of group posting, from the current row of the balance query `q`; an owner
+// whose rent waits for a produce's price ends in "ÁRRA VÁR", one who owes produce in its words.
 QString postingLine(const Query &q);
+// "  (búza 494 kg)", "  ÁRRA VÁR" or nothing: what a check-list line of the current row of a
+// query of the year's lines adds about produce.
+QString produceSuffix(const Query &q);
+
+// The produce owed in the year by the owners of evmunk that meet `condition`, per produce:
+// "búza 12 345 kg, kukorica 2 000 kg".
+QString produceTotalsText(TData &data, const QString &condition);
+// The owners whose rent waits for a produce's price: "Kiss Pál (12), …"; empty when none.
+QString waitingOwnersText(TData &data);
 
 } // namespace settlement

@@ -7,6 +7,7 @@
 #include "settlement/landuse.h"
 #include "settlement/paymentregister.h"
 #include "settlement/payoutwindow.h"
+#include "settlement/produceissue.h"
 #include "settlement/yearswindow.h"
 
 using namespace Qt::StringLiterals;
@@ -20,4 +21,5 @@ void settlement::registerWindows()
     windows::registerWindow(u"TForm30"_s, [](QWidget *p) { return new TForm30(p); });
     windows::registerWindow(u"TForm32"_s, [](QWidget *p) { return new TForm32(p); });
     windows::registerWindow(u"TForm33"_s, [](QWidget *p) { return new TForm33(p); });
+    windows::registerWindow(u"TForm38"_s, [](QWidget *p) { return new TForm38(p); });
 }

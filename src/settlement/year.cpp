@@ -115,33 +115,73 @@ QString literal(const QString &code)
 }
 } // namespace
 
+namespace {
+// The price of an item's produce in the year `yearExpr` (a column or a number), joined to an item
+// of a contract `h` whose rent is stated in produce; none for other contracts, or while the year
+// has no price.
+QString priceJoin(const QString &yearExpr)
+{
+    return u"LEFT JOIN termar c ON h.hAlap = 'T' AND c.cPkod = h.hPkod AND c.cEv = %1 "_s.arg(yearExpr);
+}
+
+// An item's rent per AK: the contract's own fee, its quantity of produce per AK at the year's
+// price, or the branch's fee of the year (`fee`).
+QString rateSql(const QString &fee)
+{
+    return u"CASE h.hAlap WHEN 'D' THEN h.hDij WHEN 'T' THEN h.hMenny * c.cAr ELSE %1 END"_s.arg(fee);
+}
+
+// An item's rent: a decimal of four places (AK and fee have two each), a produce rent of six (AK,
+// quantity and price have two each), so that sums come out the same in any order and to the
+// fillér. NULL for a produce rent while its year has no price: never a silent zero.
+QString rentSql(const QString &fee)
+{
+    return u"CASE h.hAlap WHEN 'T' THEN CAST(a.aAK * CAST(h.hMenny AS DECIMAL(20,4)) * CAST(c.cAr AS "
+           "DECIMAL(20,4)) AS DECIMAL(24,6)) WHEN 'D' THEN CAST(a.aAK * h.hDij AS DECIMAL(20,4)) "
+           "ELSE CAST(a.aAK * %1 AS DECIMAL(20,4)) END"_s.arg(fee);
+}
+
+// The quantity of produce an item owes (AK × quantity per AK); NULL for a rent in money.
+QString quantitySql()
+{
+    return u"IF(h.hAlap = 'T', CAST(a.aAK * CAST(h.hMenny AS DECIMAL(20,4)) AS DECIMAL(24,6)), NULL)"_s;
+}
+
+// 1 for an item whose rent waits for its produce's price of the year.
+QString waitingSql()
+{
+    return u"(h.hAlap = 'T' AND c.IDc IS NULL)"_s;
+}
+} // namespace
+
 QString itemsOfYearSql(int year, const Years &years, const QString &owner)
 {
     if (years.isClosed(year))
         return u"SELECT eAkod AS aKod, eHkod AS aHkod, eTkod AS aTkod, eMkod AS aMkod, eNkod AS owner, "
-               "eAK AS ak, eDij AS fee, CAST(eBer AS DECIMAL(20,4)) AS rent FROM evber WHERE eEv = %1%2"_s
+               "eAK AS ak, eDij AS fee, CAST(eBer AS DECIMAL(24,6)) AS rent, ePkod AS pkod, "
+               "CAST(eMenny AS DECIMAL(24,6)) AS qty, eAr AS price, 0 AS waiting FROM evber WHERE eEv = %1%2"_s
                    .arg(year)
                    .arg(owner.isNull() ? QString() : u" AND eNkod = "_s + literal(owner));
     const QString day = years.referenceDate(year).toString(u"yyyy-MM-dd"_s);
-    // An item counts with its contract, branch and owner. Its rent is a decimal of four places
-    // (AK and fee have two each), so that sums come out the same in any order and to the fillér.
-    // Of every owner, the items are read once in their own order and the rest looked up; of one
-    // owner, from the owner's contracts.
+    // An item counts with its contract, branch and owner. Of every owner, the items are read once
+    // in their own order and the rest looked up; of one owner, from the owner's contracts.
     const QString join = owner.isNull() ? u"STRAIGHT_JOIN"_s : u"JOIN"_s;
-    return u"SELECT a.aKod, a.aHkod, a.aTkod, a.aMkod, h.hNkod AS owner, a.aAK AS ak, f.fee, "
-           "CAST(a.aAK * f.fee AS DECIMAL(20,4)) AS rent "
+    return u"SELECT a.aKod, a.aHkod, a.aTkod, a.aMkod, h.hNkod AS owner, a.aAK AS ak, %5 AS fee, "
+           "%6 AS rent, IF(h.hAlap = 'T', h.hPkod, NULL) AS pkod, %7 AS qty, c.cAr AS price, %8 AS waiting "
            "FROM alresz a %4 haszn h ON h.hKod = a.aHkod %4 (%1) f ON f.mKod = a.aMkod "
-           "%4 tulaj n ON n.nKod = h.hNkod "
+           "%4 tulaj n ON n.nKod = h.hNkod %9"
            "WHERE (h.hTol IS NULL OR h.hTol <= '%2') AND (h.hIg IS NULL OR h.hIg >= '%2')%3"_s.arg(
                feesOfYearSql(year), day, owner.isNull() ? QString() : u" AND h.hNkod = "_s + literal(owner),
-               join);
+               join, rateSql(u"f.fee"_s), rentSql(u"f.fee"_s), quantitySql(), waitingSql(),
+               priceJoin(QString::number(year)));
 }
 
 QString ownerYearsSql(int from, int to, const Years &years)
 {
     // The open years at once: each item joined to the years in which its contract is in force on
-    // the reference day, priced at the fee of each; the closed years from what was stored. An
-    // owner's rent of a year is rounded to the fillér, as the register of that year shows it.
+    // the reference day, priced at the fee (or the produce's price) of each; the closed years from
+    // what was stored. An owner's rent of a year is rounded to the fillér, as the register of that
+    // year shows it; `waiting` counts the items whose produce has no price in the year.
     QList<int> open;
     for (int y = from; y <= to; ++y)
         if (!years.isClosed(y))
@@ -150,16 +190,17 @@ QString ownerYearsSql(int from, int to, const Years &years)
     if (!open.isEmpty()) {
         const QString yrs = yearsSql(open, years);
         parts << u"SELECT h.hNkod AS owner, y.ev, SUM(a.aAK) AS ak, COUNT(*) AS items, "
-                 "ROUND(SUM(CAST(a.aAK * f.fee AS DECIMAL(20,4))), 2) AS rent "
+                 "ROUND(SUM(%3), 2) AS rent, SUM(%4) AS waiting "
                  "FROM alresz a STRAIGHT_JOIN haszn h ON h.hKod = a.aHkod "
                  "STRAIGHT_JOIN (%1) y ON (h.hTol IS NULL OR h.hTol <= y.nap) AND (h.hIg IS NULL OR h.hIg >= "
                  "y.nap) "
-                 "STRAIGHT_JOIN (%2) f ON f.mKod = a.aMkod AND f.ev = y.ev "
-                 "GROUP BY h.hNkod, y.ev"_s.arg(yrs, feesOfYearsSql(yrs));
+                 "STRAIGHT_JOIN (%2) f ON f.mKod = a.aMkod AND f.ev = y.ev %5"
+                 "GROUP BY h.hNkod, y.ev"_s.arg(yrs, feesOfYearsSql(yrs), rentSql(u"f.fee"_s), waitingSql(),
+                                                priceJoin(u"y.ev"_s));
     }
     if (open.size() < to - from + 1)
         parts << u"SELECT eNkod AS owner, eEv AS ev, SUM(eAK) AS ak, COUNT(*) AS items, "
-                 "ROUND(SUM(CAST(eBer AS DECIMAL(20,4))), 2) AS rent FROM evber "
+                 "ROUND(SUM(CAST(eBer AS DECIMAL(24,6))), 2) AS rent, 0 AS waiting FROM evber "
                  "WHERE eEv BETWEEN %1 AND %2 GROUP BY eNkod, eEv"_s.arg(from)
                      .arg(to);
     return parts.join(u" UNION ALL "_s);
@@ -209,6 +250,7 @@ Rebuild buildYear(TData &d, int year)
              u"  fizMult DOUBLE NOT NULL DEFAULT 0, xDb INT NOT NULL DEFAULT 0, xnSzido DATE NULL, "_s,
              u"  xnAnyja VARCHAR(45) NULL, xnIrszam VARCHAR(5) NULL, xnHely VARCHAR(45) NULL, "_s,
              u"  xnUtca VARCHAR(45) NULL, xnAdoazon VARCHAR(10) NULL, xjel VARCHAR(1) NOT NULL DEFAULT '', "_s,
+             u"  xVar INT NOT NULL DEFAULT 0, xTermeny VARCHAR(255) NOT NULL DEFAULT '', "_s,
              u"  KEY ix_xnNev (xnNev) "_s,
              u") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci"_s});
         // Every year from the first counted one in one pass over the items, every payment of those
@@ -216,17 +258,18 @@ Rebuild buildYear(TData &d, int year)
         const QString y = QString::number(year);
         const QStringList lines{
             u"INSERT INTO evmunk (xNKod, xnNev, sum_AK, sum_Dij, sum_kifiz, hatralek, sum_fizetni, berMult, "_s
-            u"fizMult, xDb, xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon) "_s,
+            u"fizMult, xDb, xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon, xVar) "_s,
             u"SELECT n.nKod, n.nNev, COALESCE(r.ak, 0), COALESCE(r.rent, 0), COALESCE(p.paid, 0), "_s,
             u"  COALESCE(r.rentPrev, 0) - COALESCE(p.paidPrev, 0), "_s,
             u"  ROUND(COALESCE(r.rent, 0) - COALESCE(p.paid, 0) + COALESCE(r.rentPrev, 0) - COALESCE(p.paidPrev, 0), 2), "_s,
             u"  COALESCE(r.rentPrev, 0), COALESCE(p.paidPrev, 0), COALESCE(r.items, 0), "_s,
-            u"  n.nSzido, n.nAnyja, n.nIrszam, n.nHely, n.nUtca, n.nAdoazon "_s,
+            u"  n.nSzido, n.nAnyja, n.nIrszam, n.nHely, n.nUtca, n.nAdoazon, COALESCE(r.waiting, 0) "_s,
             u"FROM tulaj n "_s,
             u"LEFT JOIN (SELECT owner, SUM(IF(ev = %1, ak, 0)) AS ak, SUM(IF(ev = %1, items, 0)) AS items, "_s
                 .arg(y),
-            u"  SUM(IF(ev = %1, rent, 0)) AS rent, SUM(IF(ev < %1, rent, 0)) AS rentPrev FROM ("_s.arg(y) +
-                ownerYearsSql(from, year, years) + u") o GROUP BY owner) r ON r.owner = n.nKod "_s,
+            u"  SUM(IF(ev = %1, rent, 0)) AS rent, SUM(IF(ev < %1, rent, 0)) AS rentPrev, "_s.arg(y),
+            u"  SUM(waiting) AS waiting FROM ("_s + ownerYearsSql(from, year, years) +
+                u") o GROUP BY owner) r ON r.owner = n.nKod "_s,
             u"LEFT JOIN (SELECT kNkod, SUM(IF(%1 = %2, CAST(kFt AS DECIMAL(20,2)), 0)) AS paid, "_s.arg(
                 paymentYearSql(), y),
             u"  SUM(IF(%1 < %2, CAST(kFt AS DECIMAL(20,2)), 0)) AS paidPrev "_s.arg(paymentYearSql(), y),
@@ -234,10 +277,75 @@ Rebuild buildYear(TData &d, int year)
                 paymentYearsSql(from, year)),
             u"WHERE r.owner IS NOT NULL OR p.kNkod IS NOT NULL"_s};
         q->execSql(lines);
+        // The produce each owner owes for the year, and its words on the owner's line.
+        q->execSql({u"DROP TEMPORARY TABLE IF EXISTS evterm"_s});
+        q->execSql({u"CREATE TEMPORARY TABLE evterm ("_s,
+                    u"  tNkod VARCHAR(5) NOT NULL, tPkod VARCHAR(5) NOT NULL, tNev VARCHAR(45) NULL, "_s,
+                    u"  tMe VARCHAR(5) NULL, tMenny DECIMAL(24,6) NOT NULL DEFAULT 0, "_s,
+                    u"  tErtek DECIMAL(24,6) NULL, tAr DOUBLE NULL, PRIMARY KEY (tNkod, tPkod) "_s,
+                    u") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci"_s});
+        q->execSql({u"INSERT INTO evterm (tNkod, tPkod, tNev, tMe, tMenny, tErtek, tAr) "_s,
+                    u"SELECT o.owner, o.pkod, p.pNev, p.pMe, o.qty, o.value, o.price FROM ("_s +
+                        produceOfYearSql(year, years) + u") o LEFT JOIN termeny p ON p.pKod = o.pkod"_s});
+        q->execSql(
+            {u"UPDATE evmunk e JOIN (SELECT tNkod, GROUP_CONCAT(CONCAT(COALESCE(tNev, tPkod), ' ', "_s,
+             u"  REPLACE(FORMAT(ROUND(tMenny), 0), ',', ' '), ' ', COALESCE(tMe, '')) "_s,
+             u"  ORDER BY tNev SEPARATOR ', ') AS t FROM evterm GROUP BY tNkod) x ON x.tNkod = e.xNKod "_s,
+             u"SET e.xTermeny = LEFT(x.t, 255)"_s});
     } catch (const std::exception &e) {
         return {false, QString::fromUtf8(e.what())};
     }
     return {};
+}
+
+QString produceOfYearSql(int year, const Years &years)
+{
+    if (years.isClosed(year))
+        return u"SELECT eNkod AS owner, ePkod AS pkod, SUM(CAST(eMenny AS DECIMAL(24,6))) AS qty, "
+               "SUM(CAST(eBer AS DECIMAL(24,6))) AS value, MAX(eAr) AS price, 0 AS waiting FROM evber "
+               "WHERE eEv = %1 AND ePkod IS NOT NULL GROUP BY eNkod, ePkod"_s.arg(year);
+    // Only the contracts whose rent is stated in produce: a few among many, found by their produce.
+    const QString day = years.referenceDate(year).toString(u"yyyy-MM-dd"_s);
+    return u"SELECT h.hNkod AS owner, h.hPkod AS pkod, SUM(%2) AS qty, SUM(%3) AS value, MAX(c.cAr) AS "
+           u"price, "
+           "SUM(%4) AS waiting FROM haszn h JOIN alresz a ON a.aHkod = h.hKod "
+           "JOIN muvag m ON m.mKod = a.aMkod JOIN tulaj n ON n.nKod = h.hNkod %5"
+           "WHERE h.hPkod IS NOT NULL AND h.hAlap = 'T' "
+           "AND (h.hTol IS NULL OR h.hTol <= '%1') AND (h.hIg IS NULL OR h.hIg >= '%1') "
+           "GROUP BY h.hNkod, h.hPkod"_s.arg(day, quantitySql(), rentSql(u"0"_s), waitingSql(),
+                                             priceJoin(QString::number(year)));
+}
+
+QList<MissingPrice> missingPrices(TData &d, int from, int to)
+{
+    const Years years = readYears(d);
+    QList<int> open;
+    for (int y = from; y <= to; ++y)
+        if (!years.isClosed(y))
+            open << y;
+    QList<MissingPrice> out;
+    if (open.isEmpty())
+        return out;
+    Query *q = d.ZQ111;
+    q->setSql({u"SELECT COALESCE(p.pNev, h.hPkod) AS nev, y.ev, COUNT(DISTINCT h.hNkod) AS db "_s,
+               u"FROM haszn h JOIN alresz a ON a.aHkod = h.hKod JOIN muvag m ON m.mKod = a.aMkod "_s,
+               u"JOIN tulaj n ON n.nKod = h.hNkod "_s,
+               u"JOIN ("_s + yearsSql(open, years) +
+                   u") y ON (h.hTol IS NULL OR h.hTol <= y.nap) AND (h.hIg IS NULL OR h.hIg >= y.nap) "_s,
+               priceJoin(u"y.ev"_s), u"LEFT JOIN termeny p ON p.pKod = h.hPkod "_s,
+               u"WHERE h.hAlap = 'T' AND c.IDc IS NULL "_s, u"GROUP BY nev, y.ev ORDER BY y.ev, nev"_s});
+    q->open();
+    for (q->first(); !q->eof(); q->next())
+        out.append({q->fieldText(u"nev"_s), int(q->fieldInt(u"ev"_s)), int(q->fieldInt(u"db"_s))});
+    return out;
+}
+
+QString missingPricesText(const QList<MissingPrice> &missing)
+{
+    QStringList parts;
+    for (const MissingPrice &m : missing)
+        parts << u"%1 (%2.)"_s.arg(m.produce).arg(m.year);
+    return parts.join(u", "_s);
 }
 
 QStringList carriedFees(TData &d, int year)
@@ -270,9 +378,13 @@ bool closeYear(TData &d, int year)
     q->open();
     if (q->fieldInt(u"db"_s) != 0)
         return false;
-    q->execSql({u"INSERT INTO evber (eEv, eAkod, eHkod, eTkod, eMkod, eNkod, eAK, eDij, eBer) "_s,
-                u"SELECT %1, aKod, aHkod, aTkod, aMkod, owner, ak, fee, rent FROM ("_s.arg(year) +
-                    itemsOfYearSql(year, years) + u") i"_s});
+    // A year whose produce rents have no price has no rent to keep.
+    if (!missingPrices(d, year, year).isEmpty())
+        return false;
+    q->execSql(
+        {u"INSERT INTO evber (eEv, eAkod, eHkod, eTkod, eMkod, eNkod, eAK, eDij, eBer, ePkod, eMenny, eAr) "_s,
+         u"SELECT %1, aKod, aHkod, aTkod, aMkod, owner, ak, fee, rent, pkod, qty, price FROM ("_s.arg(year) +
+             itemsOfYearSql(year, years) + u") i"_s});
     q->execSql({u"INSERT INTO lezart (lEv, lIdo) VALUES (%1, NOW())"_s.arg(year)});
     closing.commit();
     return true;
@@ -314,24 +426,32 @@ QStringList ownerHistorySql(TData &d, const QString &owner, int to)
     }
     QStringList parts, closed;
     for (int y = from; y <= to; ++y)
-        parts << u"SELECT %1 AS ev, ROUND(SUM(rent), 2) AS rent FROM (%2) i%1"_s.arg(y).arg(
-            itemsOfYearSql(y, years, owner));
+        parts << u"SELECT %1 AS ev, ROUND(SUM(g.r), 2) AS rent, SUM(g.w) AS waiting, "
+                 "GROUP_CONCAT(IF(g.pkod IS NULL, NULL, CONCAT(COALESCE(p.pNev, g.pkod), ' ', "
+                 "REPLACE(FORMAT(ROUND(g.qty), 0), ',', ' '), ' ', COALESCE(p.pMe, ''))) ORDER BY p.pNev "
+                 "SEPARATOR ', ') AS termeny "
+                 "FROM (SELECT pkod, SUM(rent) AS r, SUM(waiting) AS w, SUM(qty) AS qty FROM (%2) i GROUP BY "
+                 "pkod) g "
+                 "LEFT JOIN termeny p ON p.pKod = g.pkod"_s.arg(y)
+                     .arg(itemsOfYearSql(y, years, owner));
     for (int y : years.closed)
         closed << QString::number(y);
     // Decimals throughout, so the running balance of a year is to the fillér what the register
     // shows as that year's to-pay.
-    return {u"SELECT r.ev, COALESCE(r.rent, 0) AS rent, COALESCE(p.paid, 0) AS paid, "_s,
-            u"  COALESCE(r.rent, 0) - COALESCE(p.paid, 0) AS egyenleg, "_s,
-            u"  SUM(COALESCE(r.rent, 0) - COALESCE(p.paid, 0)) OVER (ORDER BY r.ev) AS halmozott, "_s,
-            u"  %1 AS lezart, IF(%1, 'lezárt', 'nyitott') AS allapot, "_s.arg(
-                closed.isEmpty() ? u"0"_s : u"r.ev IN (%1)"_s.arg(closed.join(u", "_s))),
-            u"  n.nKod, n.nNev, n.nIrszam, n.nHely, n.nUtca "_s,
-            u"FROM ("_s + parts.join(u" UNION ALL "_s) + u") r "_s,
-            u"JOIN tulaj n ON n.nKod = "_s + literal(owner) + u" "_s,
-            u"LEFT JOIN (SELECT COALESCE(kEvSzamit, YEAR(CURDATE())) AS ev, %1 AS paid FROM kifiz "_s.arg(
-                paidSql()),
-            u"  WHERE kNkod = "_s + literal(owner) + u" GROUP BY ev) p ON p.ev = r.ev "_s,
-            u"ORDER BY r.ev"_s};
+    return {
+        u"SELECT r.ev, COALESCE(r.rent, 0) AS rent, COALESCE(p.paid, 0) AS paid, "_s,
+        u"  COALESCE(r.rent, 0) - COALESCE(p.paid, 0) AS egyenleg, "_s,
+        u"  SUM(COALESCE(r.rent, 0) - COALESCE(p.paid, 0)) OVER (ORDER BY r.ev) AS halmozott, "_s,
+        u"  %1 AS lezart, IF(COALESCE(r.waiting, 0) > 0, 'árra vár', IF(%1, 'lezárt', 'nyitott')) AS allapot, "_s
+            .arg(closed.isEmpty() ? u"0"_s : u"r.ev IN (%1)"_s.arg(closed.join(u", "_s))),
+        u"  COALESCE(r.waiting, 0) > 0 AS varakozik, COALESCE(r.termeny, '') AS termeny, "_s,
+        u"  n.nKod, n.nNev, n.nIrszam, n.nHely, n.nUtca "_s,
+        u"FROM ("_s + parts.join(u" UNION ALL "_s) + u") r "_s,
+        u"JOIN tulaj n ON n.nKod = "_s + literal(owner) + u" "_s,
+        u"LEFT JOIN (SELECT COALESCE(kEvSzamit, YEAR(CURDATE())) AS ev, %1 AS paid FROM kifiz "_s.arg(
+            paidSql()),
+        u"  WHERE kNkod = "_s + literal(owner) + u" GROUP BY ev) p ON p.ev = r.ev "_s,
+        u"ORDER BY r.ev"_s};
 }
 
 QList<YearBalance> yearBalances(Query &q)
@@ -345,6 +465,8 @@ QList<YearBalance> yearBalances(Query &q)
         b.balance = q.fieldNumber(u"egyenleg"_s);
         b.running = q.fieldNumber(u"halmozott"_s);
         b.closed = q.fieldInt(u"lezart"_s) != 0;
+        b.waiting = q.fieldInt(u"varakozik"_s) != 0;
+        b.produce = q.fieldText(u"termeny"_s);
         out << b;
     }
     return out;

@@ -73,11 +73,30 @@ QString rentOfYearsSql(int from, int to, const Years &years);
 // the items in force), sum_Dij (the rent of the year), sum_kifiz (paid for the year), hatralek
 // (the arrears), sum_fizetni (to pay, to the fillér), berMult and fizMult (the rent and payments of
 // the years before, from the first counted), xDb (items in force), the owner's birth date, mother's
-// name, address and tax id, and xjel (the marks of the owners kept for a print).
+// name, address and tax id, xjel (the marks of the owners kept for a print), xVar (items whose
+// produce has no price in a year counted: the owner's figures are not complete, and nothing is
+// paid to them until there is one) and xTermeny (the produce owed in the year, "búza 494 kg"); and
+// the produce per owner in evterm (tNkod, tPkod, tNev, tMe, tMenny, tErtek, tAr).
 Rebuild buildYear(TData &data, int year);
 
 // The year a payment (of kifiz) counts for.
 QString paymentYearSql();
+// Each owner's rent in produce in `year`: columns owner, pkod, qty (the quantity owed: AK × quantity
+// per AK), value (its money value at the year's price; NULL while there is none), price, waiting.
+QString produceOfYearSql(int year, const Years &years);
+
+// A produce whose price of a year is missing while contracts in force owe rent in it.
+struct MissingPrice
+{
+    QString produce; // its name (its code when its row is missing)
+    int year = 0;
+    int owners = 0; // owners of such contracts
+};
+// The produce and years from `from` to `to` (the closed ones aside) that have no price.
+QList<MissingPrice> missingPrices(TData &data, int from, int to);
+// "búza (2026.), kukorica (2025.)"
+QString missingPricesText(const QList<MissingPrice> &missing);
+
 // The condition that a payment (of kifiz) counts for a year from `from` to `to`.
 QString paymentYearsSql(int from, int to);
 // The sum of the payments (kFt) of a group, to the fillér.
@@ -90,7 +109,7 @@ QStringList carriedFees(TData &data, int year);
 
 // Stores the rent of every item of `year` as it is now (evber) and marks the year closed, in one
 // transaction; from then on the year's rent is read from what was stored. False when it was
-// closed already (nothing changes then).
+// closed already, or when a produce owed in it has no price of the year (nothing changes then).
 bool closeYear(TData &data, int year);
 // Forgets what was stored: the year's rent is computed again. False when it was not closed.
 bool reopenYear(TData &data, int year);
@@ -106,6 +125,8 @@ struct YearBalance
     double balance = 0; // rent − paid of the year
     double running = 0; // the balances from the first counted year up to this one
     bool closed = false;
+    bool waiting = false; // a produce owed in the year has no price: the rent is not complete
+    QString produce;      // the produce owed in the year: "búza 494 kg"
 };
 // The owner's account from the register's first settled year (or the first year with a payment,
 // when the register has none) up to `to`.
@@ -113,8 +134,9 @@ QList<YearBalance> ownerHistory(TData &data, const QString &owner, int to);
 // The rows of an open ownerHistorySql result, from its first.
 QList<YearBalance> yearBalances(Query &q);
 // The statement behind it, for a print: per year ev, rent, paid, egyenleg (rent − paid), halmozott
-// (the running balance: what is still to pay in that year), lezart (1: closed) and allapot (its
-// word), and the owner's
+// (the running balance: what is still to pay in that year), lezart (1: closed), varakozik (1: a
+// produce owed has no price of the year), allapot (its word), termeny (the produce owed: "búza
+// 494 kg"), and the owner's
 // nKod, nNev, nIrszam, nHely, nUtca on every row. No row when the owner is not in the register.
 QStringList ownerHistorySql(TData &data, const QString &owner, int to);
 

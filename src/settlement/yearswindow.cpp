@@ -164,6 +164,13 @@ void TForm32::Button1Click()
                        "változásától nem változik."_s.arg(year);
     if (year >= QDate::currentDate().year())
         question += u"\nA(z) %1. év még nem ért véget."_s.arg(year);
+    // A produce rent without the year's price has no value to keep.
+    if (const auto missing = settlement::missingPrices(Data(), year, year); !missing.isEmpty()) {
+        ui::message(
+            u"A(z) %1. év nem zárható le, mert nincs ára: %2. Adja meg a terményárak között."_s.arg(year).arg(
+                settlement::missingPricesText(missing)));
+        return;
+    }
     if (!ui::ask(question))
         return;
     if (settlement::closeYear(Data(), year))

@@ -329,7 +329,8 @@ private slots:
         QCOMPARE(w.Label3->text(), QString(" Túlfizetés: 4 személynél. Neve pirossal megjelölve."));
         QCOMPARE(wt::gridTitles(w.DBGrid1),
                  (QStringList{"xNKod", "xnNev", "sum_AK", "sum_Dij", "sum_kifiz", "hatralek", "sum_fizetni",
-                              "xnSzido", "xnAnyja", "xnIrszam", "xnHely", "xnUtca", "xnAdoazon"}));
+                              "xnSzido", "xnAnyja", "xnIrszam", "xnHely", "xnUtca", "xnAdoazon", "xVar",
+                              "xTermeny"}));
         Query *q = Data().ZQ110;
         QCOMPARE(q->rowCount(), 6);
         QCOMPARE(q->rowIndex(), 5); // the last owner, by code

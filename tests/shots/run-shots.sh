@@ -25,6 +25,8 @@ else
     sql zelv2010 -e "INSERT INTO berlo (BNeve, BIrszam, BHelyseg, BUtca, BAdoszam, BSzla) VALUES ('Aranykalász Mezőgazdasági Kft.', '6100', 'Kiskunfélegyháza', 'Szegedi út 41.', '12345678-2-03', '10405114-49512870-00000000')"
     sql zelv2010 <"$top/db/demo.sql"
     sql zelv2010 <"$top/db/upgrade-2.sql"
+    sql zelv2010 <"$top/db/upgrade-3.sql"
+    sql zelv2010 <"$top/db/demo-termeny.sql"
 fi
 sql -e "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON zelv2010.* TO 'zelv2010'@'localhost'"
 chmod 700 "$dir"

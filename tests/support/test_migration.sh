@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A one-year register (schema version 1) brought up to the lease years (version 2) by script/db,
+# A one-year register (schema version 1) brought up to the lease years (version 2) and rent in
+# produce (version 3) by script/db,
 # on a private server in a temporary data home: create migrates the demo farm with a backup first
 # and keeps every row, a second create changes nothing, an old backup restored comes up migrated,
 # a migration that fails half-way leaves the register as it was, and a newer register is refused.
@@ -88,7 +89,10 @@ expect_from() {
 
 # zelv2010 as the migration of the database read by expect_from should have left it.
 check_migrated() {
-    check "$1: schema version 2" test "$(sql zelv2010 -e 'SELECT group_concat(vSema) FROM verzio')" = 2
+    check "$1: schema version 3" test "$(sql zelv2010 -e 'SELECT group_concat(vSema) FROM verzio')" = 3
+    check "$1: the standard produce are there" test "$(sql zelv2010 -e 'SELECT count(*) FROM termeny')" = 7
+    check "$1: every contract keeps the branch's fee as its rent basis" \
+        test "$(sql zelv2010 -e "SELECT count(*) FROM haszn WHERE hAlap <> ''")" = 0
     check "$1: every payment counts for the year of its date, one without a date for this year" \
         test "$(sql zelv2010 -e 'SELECT kKod, kEv FROM kifiz' | LC_ALL=C sort)" = "$want_years"
     check "$1: every branch has its fee for this year and for every year with a payment" \
@@ -124,7 +128,8 @@ load_v1 || fail "the one-year schema"
 # The demo farm of this source tree: demo.sql fills the one-year tables only, as create loaded it
 # before lease years (seed, the tenant's row, the farm).
 {
-    cat "$src/db/seed.sql"
+    # The seed of the one-year schema: the code tables it had (not the produce of schema 3).
+    sed '/^-- Produce a rent/,$d' "$src/db/seed.sql"
     echo "INSERT INTO berlo (BNeve, BIrszam, BHelyseg, BUtca, BAdoszam, BSzla) VALUES ('Aranykalász Mezőgazdasági Kft.', '6100', 'Kiskunfélegyháza', 'Szegedi út 41.', '12345678-2-03', '10405114-49512870-00000000');"
     cat "$src/db/demo.sql"
     # Payments recorded without a date: the migration puts them in this year and says so.
@@ -163,7 +168,8 @@ check "the second create says nothing of undated payments" lacks "$err" kifizet�
 echo "== a one-year backup restored into a register of the lease years"
 sql -e "DROP DATABASE zelv2010" || fail "dropping the demo farm"
 "$zdb" create --tenant-name "Próba Kft." >/dev/null || fail "script/db create of a new register"
-check "a new register is at schema version 2" test "$(sql zelv2010 -e 'SELECT vSema FROM verzio')" = 2
+check "a new register is at schema version 3" test "$(sql zelv2010 -e 'SELECT vSema FROM verzio')" = 3
+check "a new register has the standard produce once" test "$(sql zelv2010 -e 'SELECT count(*) FROM termeny')" = 7
 sql -e "DROP DATABASE IF EXISTS minta; CREATE DATABASE minta" || fail "a database for the old backup"
 sql minta <"$v1_backup" || fail "reading the old backup"
 check "the old backup is of the one-year schema" one_year minta
@@ -221,16 +227,16 @@ failed_migration "batches" "DROP TABLE koteg; CREATE TABLE koteg (qKod VARCHAR(5
 echo "== a register of a newer program"
 sql -e "DROP DATABASE zelv2010" || fail "dropping the register"
 "$zdb" create --tenant-name "Próba Kft." >/dev/null || fail "script/db create of a new register"
-sql zelv2010 -e "UPDATE verzio SET vSema = 3;
+sql zelv2010 -e "UPDATE verzio SET vSema = 4;
     INSERT INTO kifiz (kKod, kDatum, kEv, kMegnev, kFt, kNkod) VALUES ('1', '$this_year-02-01', $this_year, 'Előleg', 1000, '1')" ||
-    fail "a register of schema version 3"
+    fail "a register of schema version 4"
 before=$(state zelv2010)
 known=$(backups)
 "$zdb" create >/dev/null 2>"$home/create.err"
 rc=$?
 err=$(cat "$home/create.err")
 check "create refuses it with exit code 4 (exit $rc)" test "$rc" = 4
-check "create says it is of a newer program" contains "$err" "Az adatbázis a program újabb változatához készült (adatbázis-séma: 3"
+check "create says it is of a newer program" contains "$err" "Az adatbázis a program újabb változatához készült (adatbázis-séma: 4"
 check "the newer register is left as it was" test "$(state zelv2010)" = "$before"
 check "no backup is made of it" test "$(backups)" = "$known"
 
