@@ -29,8 +29,7 @@ ListSpec produceListSpec()
     s.fixedSize = false;
     s.list = d.ZQ120;
     s.source = d.DQ120;
-    s.gridColumns = {
-        {u"pNev"_s, u"Termény"_s}, {u"pMe"_s, u"Egység"_s}, {u"pKod"_s, u"Kód"_s}, {u"IDp"_s, {}}};
+    s.gridColumns = {{u"pNev"_s, u"Termény"_s}, {u"pMe"_s, u"Egység"_s}, {u"pKod"_s, u"Kód"_s}};
     s.adata = {{u"Kód:"_s, {u"pKod"_s}}, {u"Termény:"_s, {u"pNev"_s}}, {u"Egység:"_s, {u"pMe"_s}}};
     const QString byName = u"A lista, \"Termény\" szerint"_s;
     const QString select = u"SELECT * FROM termeny "_s;
@@ -140,8 +139,11 @@ ListSpec priceListSpec()
     s.fixedSize = false;
     s.list = d.ZQ130;
     s.source = d.DQ130;
-    s.gridColumns = {{u"cEv"_s, u"Év"_s},     {u"pNev"_s, u"Termény"_s},          {u"cAr"_s, u"Ár (Ft)"_s},
-                     {u"pMe"_s, u"Egység"_s}, {u"cForras"_s, u"Forrás, dátum"_s}, {u"IDc"_s, {}}};
+    s.gridColumns = {{u"cEv"_s, u"Év"_s},
+                     {u"pNev"_s, u"Termény"_s},
+                     {u"cAr"_s, u"Ár (Ft)"_s},
+                     {u"pMe"_s, u"Egység"_s},
+                     {u"cForras"_s, u"Forrás, dátum"_s}};
     s.adata = {{u"Év:"_s, {u"cEv"_s}},
                {u"Termény:"_s, {u"pNev"_s}},
                {u"Ár:"_s, {u"cAr"_s, u"pMe"_s}, u" Ft/"_s},

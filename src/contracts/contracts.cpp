@@ -810,10 +810,12 @@ QString contracts::basisText(const QString &basis, double fee, const QString &pr
 QString contracts::basisTextSql()
 {
     // FORMAT groups with commas and a decimal point: Hungarian has blanks and a decimal comma.
-    return u"CASE haszn.hAlap WHEN 'D' THEN CONCAT(REPLACE(REPLACE(FORMAT(haszn.hDij, 2), ',', ' '), '.', "
+    return u"CASE haszn.hAlap WHEN 'D' THEN CONCAT(REPLACE(REPLACE(FORMAT(haszn.hDij, 2), ',', _utf8mb4 "
+           u"X'C2A0' COLLATE utf8mb4_hungarian_ci), '.', "
            u"','), "
            "' Ft/AK') "
-           "WHEN 'T' THEN CONCAT(REPLACE(REPLACE(FORMAT(haszn.hMenny, 2), ',', ' '), '.', ','), ' ', "
+           "WHEN 'T' THEN CONCAT(REPLACE(REPLACE(FORMAT(haszn.hMenny, 2), ',', _utf8mb4 X'C2A0' COLLATE "
+           "utf8mb4_hungarian_ci), '.', ','), ' ', "
            "COALESCE(p.pMe, 'kg'), ' ', "
            "COALESCE(p.pNev, haszn.hPkod), '/AK') ELSE 'a művelési ág díja' END"_s;
 }

@@ -257,23 +257,24 @@ void prepareCertificatePrint(TData &d, int year)
     // year with their sum: a tax document states what the owner received net, its corrections
     // (negative payments) listed.
     auto rows = std::make_shared<CertificateRows>();
-    readAll(*d.ZQ111, rows->items,
-            {QStringLiteral(
-                 "SELECT i.owner AS xNKod, h.hSzam AS xhSzam, v.vHelyseg, t.tHrsz, "
-                 // An item of a rent in produce names the produce and its quantity beside the branch.
-                 "IF(i.pkod IS NULL, m.mMuvag, CONCAT(COALESCE(m.mMuvag, ''), ' (', COALESCE(p.pNev, "
-                 "i.pkod), ' ', "
-                 "REPLACE(FORMAT(ROUND(i.qty), 0), ',', ' '), ' ', COALESCE(p.pMe, ''), ')')) AS xmMuvag, "
-                 "i.ak AS xaAK, i.fee AS xmDij, ROUND(i.rent, 4) AS Dij1 "),
-             QStringLiteral("  FROM (%1) i ").arg(itemsOfYearSql(year, years)),
-             QStringLiteral("  JOIN evmunk e ON e.xNKod = i.owner "),
-             QStringLiteral("  LEFT JOIN termeny p ON p.pKod = i.pkod "),
-             QStringLiteral("  JOIN haszn h ON h.hKod = i.aHkod "),
-             QStringLiteral("  LEFT JOIN muvag m ON m.mKod = i.aMkod "),
-             QStringLiteral("  JOIN tabla t ON t.tKod = i.aTkod "),
-             QStringLiteral("  JOIN varos v ON v.vKod = t.tVkod "), QStringLiteral("  WHERE i.ak > 0 "),
-             QStringLiteral("  ORDER BY i.owner, h.hSzam, v.vHelyseg, t.tHrsz ")},
-            QStringLiteral("xNKod"));
+    readAll(
+        *d.ZQ111, rows->items,
+        {QStringLiteral("SELECT i.owner AS xNKod, h.hSzam AS xhSzam, v.vHelyseg, t.tHrsz, "
+                        // An item of a rent in produce names the produce and its quantity beside the branch.
+                        "IF(i.pkod IS NULL, m.mMuvag, CONCAT(COALESCE(m.mMuvag, ''), ' (', COALESCE(p.pNev, "
+                        "i.pkod), ' ', "
+                        "REPLACE(FORMAT(ROUND(i.qty), 0), ',', _utf8mb4 X'C2A0' COLLATE "
+                        "utf8mb4_hungarian_ci), ' ', COALESCE(p.pMe, ''), ')')) AS xmMuvag, "
+                        "i.ak AS xaAK, i.fee AS xmDij, ROUND(i.rent, 4) AS Dij1 "),
+         QStringLiteral("  FROM (%1) i ").arg(itemsOfYearSql(year, years)),
+         QStringLiteral("  JOIN evmunk e ON e.xNKod = i.owner "),
+         QStringLiteral("  LEFT JOIN termeny p ON p.pKod = i.pkod "),
+         QStringLiteral("  JOIN haszn h ON h.hKod = i.aHkod "),
+         QStringLiteral("  LEFT JOIN muvag m ON m.mKod = i.aMkod "),
+         QStringLiteral("  JOIN tabla t ON t.tKod = i.aTkod "),
+         QStringLiteral("  JOIN varos v ON v.vKod = t.tVkod "), QStringLiteral("  WHERE i.ak > 0 "),
+         QStringLiteral("  ORDER BY i.owner, h.hSzam, v.vHelyseg, t.tHrsz ")},
+        QStringLiteral("xNKod"));
     readAll(*d.ZQ112, rows->totals,
             {QStringLiteral("SELECT xNKod, xnNev, sum_AK AS sum_AK1, sum_Dij AS sum_Dij1 "),
              QStringLiteral("    FROM evmunk "), QStringLiteral("    ORDER BY xNKod ")},
@@ -416,15 +417,17 @@ QString produceTotalsText(TData &d, const QString &condition)
     return parts.join(QStringLiteral(", "));
 }
 
-QString waitingOwnersText(TData &d)
+QString waitingOwnersText(TData &d, int limit)
 {
     Query *q = d.ZQ111;
     q->setSql({QStringLiteral("SELECT xNKod, xnNev FROM evmunk WHERE xVar > 0 ORDER BY xnNev")});
     q->open();
     QStringList names;
-    for (q->first(); !q->eof(); q->next())
+    for (q->first(); !q->eof() && (limit <= 0 || names.size() < limit); q->next())
         names << QStringLiteral("%1 (%2)").arg(q->fieldText(QStringLiteral("xnNev")),
                                                q->fieldText(QStringLiteral("xNKod")));
+    if (limit > 0 && q->rowCount() > limit)
+        names << QStringLiteral("és még %1 tulajdonos").arg(q->rowCount() - limit);
     return names.join(QStringLiteral(", "));
 }
 

@@ -112,7 +112,8 @@ QString produceSuffix(const Query &q);
 // The produce owed in the year by the owners of evmunk that meet `condition`, per produce:
 // "búza 12 345 kg, kukorica 2 000 kg".
 QString produceTotalsText(TData &data, const QString &condition);
-// The owners whose rent waits for a produce's price: "Kiss Pál (12), …"; empty when none.
-QString waitingOwnersText(TData &data);
+// The owners whose rent waits for a produce's price: "Kiss Pál (12), …"; empty when none. With a
+// `limit`, that many names and "és még 35 tulajdonos".
+QString waitingOwnersText(TData &data, int limit = 0);
 
 } // namespace settlement

@@ -226,11 +226,22 @@ bool SettlementWindow::rebuild()
         }
         return false;
     }
+    QStringList notes;
     const QStringList carried = settlement::carriedFees(Data(), year());
-    noticeLabel->setText(
-        u"A(z) %1. évre nincs díja: %2; ezeknél a program a legközelebbi év díjával számol."_s.arg(year())
-            .arg(carried.join(u", "_s)));
-    noticeLabel->setVisible(!carried.isEmpty());
+    if (!carried.isEmpty())
+        notes << u"A(z) %1. évre nincs díja: %2; ezeknél a program a legközelebbi év díjával számol."_s
+                     .arg(year())
+                     .arg(carried.join(u", "_s));
+    // A produce rent without its year's price: never counted as nothing; its owners wait.
+    const settlement::Years years = settlement::readYears(Data());
+    const auto missing = settlement::missingPrices(Data(), years.firstCounted(year()), year());
+    if (!missing.isEmpty())
+        notes
+            << u"Nincs terményár: %1. Amíg nincs megadva (Törzsadat › Terményár), ezeknek a "
+               u"tulajdonosoknak a bérleti díja nem számolható, nem kerülnek feladásra és kifizetésre: %2."_s
+                   .arg(settlement::missingPricesText(missing), settlement::waitingOwnersText(Data(), 10));
+    noticeLabel->setText(notes.join(u"\n"_s));
+    noticeLabel->setVisible(!notes.isEmpty());
     for (QPushButton *b : std::as_const(actionButtons))
         b->setEnabled(true);
     rebuiltNow = true;

@@ -289,7 +289,7 @@ Rebuild buildYear(TData &d, int year)
                         produceOfYearSql(year, years) + u") o LEFT JOIN termeny p ON p.pKod = o.pkod"_s});
         q->execSql(
             {u"UPDATE evmunk e JOIN (SELECT tNkod, GROUP_CONCAT(CONCAT(COALESCE(tNev, tPkod), ' ', "_s,
-             u"  REPLACE(FORMAT(ROUND(tMenny), 0), ',', ' '), ' ', COALESCE(tMe, '')) "_s,
+             u"  REPLACE(FORMAT(ROUND(tMenny), 0), ',', _utf8mb4 X'C2A0' COLLATE utf8mb4_hungarian_ci), ' ', COALESCE(tMe, '')) "_s,
              u"  ORDER BY tNev SEPARATOR ', ') AS t FROM evterm GROUP BY tNkod) x ON x.tNkod = e.xNKod "_s,
              u"SET e.xTermeny = LEFT(x.t, 255)"_s});
     } catch (const std::exception &e) {
@@ -428,7 +428,8 @@ QStringList ownerHistorySql(TData &d, const QString &owner, int to)
     for (int y = from; y <= to; ++y)
         parts << u"SELECT %1 AS ev, ROUND(SUM(g.r), 2) AS rent, SUM(g.w) AS waiting, "
                  "GROUP_CONCAT(IF(g.pkod IS NULL, NULL, CONCAT(COALESCE(p.pNev, g.pkod), ' ', "
-                 "REPLACE(FORMAT(ROUND(g.qty), 0), ',', ' '), ' ', COALESCE(p.pMe, ''))) ORDER BY p.pNev "
+                 "REPLACE(FORMAT(ROUND(g.qty), 0), ',', _utf8mb4 X'C2A0' COLLATE utf8mb4_hungarian_ci), ' ', "
+                 "COALESCE(p.pMe, ''))) ORDER BY p.pNev "
                  "SEPARATOR ', ') AS termeny "
                  "FROM (SELECT pkod, SUM(rent) AS r, SUM(waiting) AS w, SUM(qty) AS qty FROM (%2) i GROUP BY "
                  "pkod) g "

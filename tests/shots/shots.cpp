@@ -5,6 +5,7 @@
 #include "app/registry.h"
 #include "app/tform1.h"
 #include "codetables/codetables.h"
+#include "codetables/produce.h"
 #include "contracts/contracts.h"
 #include "datamodule/tdata.h"
 #include "forms/printing.h"
@@ -68,6 +69,16 @@ int main(int argc, char **argv)
              mv().kifizEditMode = QStringLiteral("Új kifizetés");
              return new TForm19;
          }},
+        {QStringLiteral("TForm35"),
+         [] {
+             mv().termenyEditMode = QStringLiteral("Új termény");
+             return new TForm35;
+         }},
+        {QStringLiteral("TForm37"),
+         [] {
+             mv().termarEditMode = QStringLiteral("Új terményár");
+             return new TForm37;
+         }},
         {QStringLiteral("TForm17"),
          [] {
              mv().alreszEditMode = QStringLiteral("Új alrészlet");
@@ -100,11 +111,19 @@ int main(int argc, char **argv)
             // A window of ticked owners prints them all.
             if (auto *all = w->findChild<QPushButton *>(QStringLiteral("Button8")))
                 all->click();
+            // "Nyomtat", else each print button the window has (the produce hand-out's two).
+            bool printed = false;
             for (auto *b : w->findChildren<QPushButton *>())
                 if (b->text() == QStringLiteral("Nyomtat")) {
                     b->click();
+                    printed = true;
                     break;
                 }
+            if (!printed)
+                for (auto *b : w->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("Bizonylatok") ||
+                        b->text() == QStringLiteral("Kiadási lista"))
+                        b->click();
         } else if (name.startsWith(QLatin1String("lista"))) {
             // listaN=CODE: the lists window's list N printed for CODE, the preview grabbed.
             const int list = name.mid(5, 1).toInt();
@@ -180,6 +199,18 @@ int main(int argc, char **argv)
                     break;
                 }
             save(w.get(), name);
+        } else if (name.startsWith(QLatin1String("contract="))) {
+            // contract=CODE: the contract edit window in change mode over that contract.
+            const QString code = name.section(QLatin1Char('='), 1);
+            Query *list = Data().ZQ10;
+            list->setSql({QStringLiteral("SELECT * FROM haszn ORDER BY hKod")});
+            list->open();
+            list->locateCode(QStringLiteral("hKod"), code);
+            mv().hasznEditMode = QStringLiteral("Haszonbérlet módositás");
+            mv().hasznEditCode = code;
+            auto w = std::make_unique<TForm16>();
+            if (w->fill())
+                save(w.get(), QStringLiteral("TForm16-") + code);
         } else if (name.startsWith(QLatin1String("history="))) {
             // history=CODE: the owner whose account by year TForm33 (and print-TForm33) shows.
             mv().historyOwner = name.section(QLatin1Char('='), 1);
