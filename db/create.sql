@@ -352,6 +352,57 @@ ALTER TABLE evber ADD COLUMN IF NOT EXISTS ePkod VARCHAR(5) NULL,
     ADD COLUMN IF NOT EXISTS eMenny DOUBLE NULL,
     ADD COLUMN IF NOT EXISTS eAr DOUBLE NULL;
 
+-- ---- personal income tax on the rent (schema version 3) -------------------------------------
+
+-- The tax rate of a year and any other withholding, in percent (the law changes): 15 % and nothing
+-- else unless the year says otherwise.
+CREATE TABLE IF NOT EXISTS szjaev (
+    sEv       SMALLINT     NOT NULL PRIMARY KEY,
+    sKulcs    DECIMAL(5,2) NOT NULL DEFAULT 15.00,
+    sEgyeb    DECIMAL(5,2) NOT NULL DEFAULT 0.00,
+    sEgyebNev VARCHAR(45)  NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+
+-- A contract's tax: exempt when written for a fixed term of at least five years, taxed otherwise,
+-- unless overridden ('M' exempt, 'A' taxed) for the reason given.
+ALTER TABLE haszn ADD COLUMN IF NOT EXISTS hSzja CHAR(1) NOT NULL DEFAULT '' AFTER hMenny,
+    ADD COLUMN IF NOT EXISTS hSzjaOk VARCHAR(200) NULL AFTER hSzja;
+
+-- A payment's tax: the gross (kFt) settles the rent, the tax and any other withholding are kept back,
+-- the net is what the owner receives; why nothing was withheld ('M' exempt lease, 'T' in produce,
+-- 'N' no rent in its year; 'A' withheld). Payments stored before have none.
+ALTER TABLE kifiz ADD COLUMN IF NOT EXISTS kSzja DOUBLE NULL,
+    ADD COLUMN IF NOT EXISTS kEgyeb DOUBLE NULL,
+    ADD COLUMN IF NOT EXISTS kNetto DOUBLE NULL,
+    ADD COLUMN IF NOT EXISTS kSzjaOk CHAR(1) NULL;
+
+-- The tax withheld, by payment and municipality (the town of the land), in the month of the payment;
+-- a correction ('H') of a payment changed or deleted after its month's tax was transferred.
+CREATE TABLE IF NOT EXISTS szjatetel (
+    IDz    BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    zKkod  VARCHAR(8)    NOT NULL,
+    zNkod  VARCHAR(5)    NULL,
+    zEv    SMALLINT      NOT NULL,
+    zHo    TINYINT       NOT NULL,
+    zVkod  VARCHAR(5)    NOT NULL DEFAULT '',
+    zAlap  DECIMAL(14,2) NOT NULL DEFAULT 0,
+    zSzja  DECIMAL(14,2) NOT NULL DEFAULT 0,
+    zEgyeb DECIMAL(14,2) NOT NULL DEFAULT 0,
+    zFajta CHAR(1)       NOT NULL DEFAULT 'L',
+    zIdo   DATETIME      NOT NULL,
+    KEY ix_zEv_zHo (zEv, zHo, zVkod),
+    KEY ix_zKkod (zKkod),
+    KEY ix_zNkod (zNkod)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+
+-- The months whose tax was transferred to the municipalities: their figures are not rewritten.
+CREATE TABLE IF NOT EXISTS szjabef (
+    bEv  SMALLINT NOT NULL,
+    bHo  TINYINT  NOT NULL,
+    bIdo DATETIME NOT NULL,
+    PRIMARY KEY (bEv, bHo)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+
 -- The program's account: no password, row rights on the database, FILE for the export.
 CREATE USER IF NOT EXISTS 'zelv2010'@'localhost';
 CREATE USER IF NOT EXISTS 'zelv2010'@'127.0.0.1';

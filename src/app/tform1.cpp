@@ -160,6 +160,9 @@ void TForm1::buildMenu()
     // The rent in produce handed out from the store, against issue slips.
     addItem(Kifizets1, bar, QStringLiteral("Termenykiadas1"), QStringLiteral("Terménykiadás"),
             QStringLiteral("TForm38"), &TForm1::Termenykiadas1Click);
+    // The tax withheld from the rent and the returns to the municipalities.
+    addItem(Kifizets1, bar, QStringLiteral("Szja1"), QStringLiteral("SZJA"), QStringLiteral("TForm39"),
+            &TForm1::Szja1Click);
     // Closing a settled year, and the register's years settings.
     addItem(Kifizets1, bar, QStringLiteral("Evlezaras1"), QStringLiteral("Év lezárása"),
             QStringLiteral("TForm32"), &TForm1::Evlezaras1Click);
@@ -220,6 +223,10 @@ void TForm1::open(const QString &window)
     windows::openModal(window, this);
 }
 
+void TForm1::Szja1Click()
+{
+    open(QStringLiteral("TForm39"));
+}
 void TForm1::Termeny1Click()
 {
     open(QStringLiteral("TForm34"));

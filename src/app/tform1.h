@@ -48,6 +48,7 @@ public slots:
     void Nvjegy1Click();
     void Sg1Click();
     void Termeny1Click();
+    void Szja1Click();
     void Termenyar1Click();
     void Termenykiadas1Click();
 

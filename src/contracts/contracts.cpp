@@ -64,6 +64,21 @@ using forms::button;
 
 // ---- the contract list ----------------------------------------------------------------------
 
+// The tax of a contract list row in words.
+std::function<QString(const Query &, int)> taxColumn()
+{
+    return [](const Query &q, int row) {
+        const QStringList names = q.fieldNames();
+        auto value = [&](const char *field) {
+            for (int i = 0; i < names.size(); ++i)
+                if (names[i].compare(QString::fromLatin1(field), Qt::CaseInsensitive) == 0)
+                    return q.cellValue(row, i);
+            return QVariant();
+        };
+        return contracts::taxText(value("hTol").toDate(), value("hIg").toDate(), value("hSzja").toString());
+    };
+}
+
 // The rent basis of a contract list row in words, the produce named from the produce table as it
 // was when the list window opened.
 std::function<QString(const Query &, int)> basisColumn()
@@ -109,7 +124,8 @@ ListSpec contractListSpec()
                      {u"hKelt"_s, u"Kelt"_s},
                      {u"hMegj"_s, u"Megjegyzés"_s},
                      {u"IDh"_s, {}},
-                     {u"hAlap"_s, u"Díj alapja"_s, basisColumn()}};
+                     {u"hAlap"_s, u"Díj alapja"_s, basisColumn()},
+                     {u"hSzja"_s, u"SZJA"_s, taxColumn()}};
     s.adata = {{u"Szerződésszám::"_s, {u"hSzam"_s}},
                {u"Névkódja::"_s, {u"hNkod"_s}},
                {u"Bérleti időtartam"_s, {u"hTol"_s, u"hIg"_s}, u"-"_s},
@@ -406,6 +422,29 @@ TForm16::TForm16(QWidget *parent)
     basis->setColumnStretch(4, 1);
     connect(group, &QButtonGroup::idClicked, this, [this] { basisChosen(); });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { basisChosen(); });
+    // The tax of the rent: from the period, or as the clerk sets it for a reason.
+    auto *taxLabel = new QLabel(u"SZJA:"_s, GroupBox2);
+    TaxLabel = new QLabel(GroupBox2);
+    TaxLabel->setObjectName(u"TaxLabel"_s);
+    ComboBox2 = new QComboBox(GroupBox2);
+    ComboBox2->setObjectName(u"ComboBox2"_s);
+    ComboBox2->setAccessibleName(u"SZJA-mentesség"_s);
+    ComboBox2->addItem(u"az időtartam szerint"_s, QString());
+    ComboBox2->addItem(u"mentes"_s, u"M"_s);
+    ComboBox2->addItem(u"adóköteles"_s, u"A"_s);
+    taxLabel->setBuddy(ComboBox2);
+    Edit13 = new QLineEdit(GroupBox2);
+    Edit13->setObjectName(u"Edit13"_s);
+    Edit13->setAccessibleName(u"Az eltérés indoka"_s);
+    Edit13->setMaxLength(200);
+    Edit13->setPlaceholderText(u"indok, ha eltér az időtartamtól"_s);
+    basis->addWidget(taxLabel, 3, 0);
+    basis->addWidget(ComboBox2, 3, 1, 1, 2);
+    basis->addWidget(Edit13, 3, 3, 1, 2);
+    basis->addWidget(TaxLabel, 4, 0, 1, 5);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { showTax(); });
+    for (const char *name : {"Edit2", "Edit3"})
+        connect(box(QString::fromLatin1(name)), &QLineEdit::textChanged, this, [this] { showTax(); });
     addSection(GroupBox2);
 
     // The items of the contract, with their buttons, navigator and totals.
@@ -451,6 +490,8 @@ void TForm16::fillMore()
     d.ZQ30->setText(u"p1"_s, d.ZQ10->fieldText(u"hNkod"_s));
     d.ZQ30->open();
     box(u"Edit8"_s)->setText(d.ZQ30->fieldText(u"nKod"_s));
+    ComboBox2->setCurrentIndex(std::max(0, ComboBox2->findData(d.ZQ10->fieldText(u"hSzja"_s))));
+    Edit13->setText(d.ZQ10->fieldText(u"hSzjaOk"_s));
     showBasis(d.ZQ10->fieldText(u"hAlap"_s), d.ZQ10->isNull(u"hDij"_s) ? 0 : d.ZQ10->fieldNumber(u"hDij"_s),
               d.ZQ10->fieldText(u"hPkod"_s),
               d.ZQ10->isNull(u"hMenny"_s) ? 0 : d.ZQ10->fieldNumber(u"hMenny"_s));
@@ -482,6 +523,8 @@ void TForm16::showMore()
         for (const char *name : {"Edit2", "Edit3", "Edit4"})
             box(QString::fromLatin1(name))->setText(today());
         showBasis(QString(), 0, QString(), 0);
+        ComboBox2->setCurrentIndex(0);
+        Edit13->clear();
         d.ZQ20->setSql({u"SELECT *           "_s, u"  FROM alresz      "_s, u"  WHERE aHkod = \"\" "_s});
         d.ZQ20->open();
     }
@@ -517,6 +560,17 @@ void TForm16::showBasis(const QString &basis, double fee, const QString &produce
     basisChosen();
 }
 
+void TForm16::showTax()
+{
+    const auto from = formats::parseDate(box(u"Edit2"_s)->text());
+    const auto to = formats::parseDate(box(u"Edit3"_s)->text());
+    const QString period = contracts::exempt(from.value_or(QDate()), to.value_or(QDate()), QString())
+                               ? u"az időtartam szerint mentes (legalább 5 évre kötött határozott idejű)"_s
+                               : u"az időtartam szerint adóköteles (5 évnél rövidebb vagy határozatlan)"_s;
+    TaxLabel->setText(ComboBox2->currentIndex() == 0 ? period : period + u"; eltérően beállítva"_s);
+    Edit13->setEnabled(ComboBox2->currentIndex() != 0);
+}
+
 void TForm16::basisChosen()
 {
     Edit11->setEnabled(RadioButton2->isChecked());
@@ -531,7 +585,10 @@ void TForm16::storeMore(const QString &code, bool added)
     Q_UNUSED(added);
     // The basis beside the header (whose REPLACE writes the columns the header always had).
     Query *q = Data().ZQ13;
-    q->setSql({u"UPDATE haszn SET hAlap = :p1, hDij = :p2, hPkod = :p3, hMenny = :p4 WHERE hKod = :p5"_s});
+    q->setSql({u"UPDATE haszn SET hAlap = :p1, hDij = :p2, hPkod = :p3, hMenny = :p4, hSzja = :p6, "_s,
+               u"  hSzjaOk = :p7 WHERE hKod = :p5"_s});
+    q->setText(u"p6"_s, ComboBox2->currentData().toString());
+    q->setText(u"p7"_s, Edit13->text().trimmed());
     const QString basis = RadioButton2->isChecked() ? u"D"_s : RadioButton3->isChecked() ? u"T"_s : QString();
     q->setText(u"p1"_s, basis);
     if (basis == u"D"_s)
@@ -554,6 +611,13 @@ bool TForm16::checkMore()
     if (RadioButton2->isChecked() && !positive(Edit11)) {
         ui::message(u"Hibás díj! A saját díj Ft/AK, nullánál nagyobb szám, legfeljebb két tizedesjeggyel."_s);
         Edit11->setFocus();
+        return false;
+    }
+    // An exemption set by hand is a tax matter: its reason is written down.
+    if (ComboBox2->currentIndex() != 0 && Edit13->text().trimmed().isEmpty()) {
+        ui::message(
+            u"Írja be, miért tér el az adózás a szerződés időtartamától (például osztatlan közös tulajdon)."_s);
+        Edit13->setFocus();
         return false;
     }
     if (RadioButton3->isChecked()) {
@@ -818,4 +882,19 @@ QString contracts::basisTextSql()
            "utf8mb4_hungarian_ci), '.', ','), ' ', "
            "COALESCE(p.pMe, 'kg'), ' ', "
            "COALESCE(p.pNev, haszn.hPkod), '/AK') ELSE 'a művelési ág díja' END"_s;
+}
+
+bool contracts::exempt(const QDate &from, const QDate &to, const QString &override)
+{
+    if (override == u"M"_s)
+        return true;
+    if (override == u"A"_s)
+        return false;
+    return from.isValid() && to.isValid() && to >= from.addYears(5).addDays(-1);
+}
+
+QString contracts::taxText(const QDate &from, const QDate &to, const QString &override)
+{
+    const QString word = exempt(from, to, override) ? u"mentes"_s : u"adóköteles"_s;
+    return override.isEmpty() ? word : word + u" (eltérően beállítva)"_s;
 }

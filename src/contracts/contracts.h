@@ -21,6 +21,7 @@ public:
 };
 
 class QComboBox;
+class QDate;
 class QLabel;
 class QRadioButton;
 
@@ -38,6 +39,11 @@ public:
     QLineEdit *Edit11 = nullptr, *Edit12 = nullptr;
     QComboBox *ComboBox1 = nullptr; // the produce: its code in the item's data
     QLabel *UnitLabel = nullptr;    // "kg/AK": the unit of the produce chosen
+    // The personal income tax of the rent: what the period gives, and the clerk's override with its
+    // reason.
+    QLabel *TaxLabel = nullptr;
+    QComboBox *ComboBox2 = nullptr; // "a szerződés időtartama szerint", "mentes", "adóköteles"
+    QLineEdit *Edit13 = nullptr;    // the reason of an override
 
     QGroupBox *GroupBox1 = nullptr; // the owner
     QPushButton *Button1 = nullptr; // "Tulajdonos": the owner pick
@@ -60,6 +66,7 @@ protected:
 
 private:
     void showBasis(const QString &basis, double fee, const QString &produce, double quantity);
+    void showTax();
     void basisChosen();
     // A new contract's code, held while the window is open: its items are stored under it before
     // the header, and no other copy may take the same code (or delete those items).
@@ -97,6 +104,12 @@ QString basisText(const QString &basis, double fee, const QString &produceName, 
                   double quantity);
 // The same worded by the database, from haszn's columns and termeny joined as `p`.
 QString basisTextSql();
+// Whether a contract's rent is exempt from the personal income tax: a fixed term of at least five
+// years (2020.10.16 – 2025.10.15 is five), unless the contract says otherwise (`override` 'M'
+// exempt, 'A' taxed). The settlement's SQL says the same (settlement::tax::taxedSql).
+bool exempt(const QDate &from, const QDate &to, const QString &override);
+// "mentes", "adóköteles", "mentes (kézi: …)"
+QString taxText(const QDate &from, const QDate &to, const QString &override);
 // The print data of the contract list: the grand totals into "v_mAK" and "v_mHA", the contracts
 // with their owners in ZQ13, the first contract's items in ZQ12 and their totals in ZQ11.
 void preparePrint();

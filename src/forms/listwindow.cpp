@@ -1,10 +1,12 @@
 #include "forms/listwindow.h"
 
 #include "datamodule/query.h"
+#include "datamodule/tdata.h"
 #include "forms/dbwidgets.h"
 #include "forms/editwindow.h"
 #include "foundation/globals.h"
 #include "foundation/keys.h"
+#include "foundation/transaction.h"
 #include "foundation/ui.h"
 
 #include <QGridLayout>
@@ -17,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 ListWindow::ListWindow(ListSpec spec, QWidget *parent)
     : QDialog(parent)
@@ -213,10 +216,18 @@ void ListWindow::Button4Click()
         return;
     }
     try {
+        // What goes with the row goes in one transaction with it.
+        std::optional<Transaction> deleting;
+        if (s.beforeDelete) {
+            deleting.emplace(*Data().ZCon1);
+            s.beforeDelete(s.list->fieldText(s.codeField));
+        }
         s.deleteQuery->setSql({QStringLiteral("DELETE FROM %1      ").arg(s.table),
                                QStringLiteral("  WHERE %1 = :p1 ").arg(s.codeField.toLower())});
         s.deleteQuery->setText(QStringLiteral("p1"), s.list->fieldText(s.codeField));
         s.deleteQuery->execSql();
+        if (deleting)
+            deleting->commit();
         ui::message(s.deletedMessage);
         s.list->refresh();
     } catch (const std::exception &) {

@@ -85,7 +85,9 @@ struct ListSpec
     // Visual order of the buttons, by name (Button1 ... Button7), and their tab order.
     QStringList buttonOrder, buttonTabOrder;
 
-    std::function<void()> beforeChange;       // runs before the edit window opens for a change
+    std::function<void()> beforeChange; // runs before the edit window opens for a change
+    // Runs in the delete's transaction before the row (by its code) goes: what goes with it.
+    std::function<void(const QString &code)> beforeDelete;
     std::function<void()> print;              // prepares the print data and prints
     std::function<void(ListWindow &)> onPick; // runs on "Kiválaszt" before the window closes
 };

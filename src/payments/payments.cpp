@@ -7,6 +7,7 @@
 #include "foundation/formats.h"
 #include "foundation/globals.h"
 #include "foundation/keys.h"
+#include "foundation/paymenttax.h"
 #include "foundation/ui.h"
 #include "foundation/windows.h"
 
@@ -64,6 +65,11 @@ ListSpec paymentListSpec()
                {8, {select, u"         ORDER BY kEvSzamit, kKod "_s}, u"A lista, \"Év\" szerint"_s}};
     s.codeField = u"kKod"_s;
     s.codeValue = &mv().kifizCode;
+    // A payment deleted takes its tax with it.
+    s.beforeDelete = [](const QString &code) {
+        if (paymenttax::deleting)
+            paymenttax::deleting(u"kKod = '%1'"_s.arg(QString(code).remove(u'\'')));
+    };
     // No use check; the last payment row is never deleted.
     s.table = u"kifiz"_s;
     s.countQuery = d.ZQ92;
@@ -225,6 +231,13 @@ TForm19::TForm19(QWidget *parent)
         QLineEdit *e = box(QString::fromLatin1(name));
         keys::onLeave(e, [this, e] { computeAmount(e); });
     }
+    // The tax the payment withholds, worked out as the owner, the year, the date or the amount change.
+    TaxLabel = new QLabel(this);
+    TaxLabel->setObjectName(u"TaxLabel"_s);
+    TaxLabel->setWordWrap(true);
+    addSection(TaxLabel);
+    for (const char *name : {"Edit5", "Edit12", "Edit6", "Edit10", "Edit2"})
+        connect(box(QString::fromLatin1(name)), &QLineEdit::textChanged, this, [this] { showTax(); });
     keys::onLeave(box(u"Edit6"_s), [this] { checkDate(); });
     // The year follows the date until the clerk types a year of their own.
     QLineEdit *yearBox = box(u"Edit12"_s);
@@ -312,6 +325,28 @@ void TForm19::Button3Click()
     box(u"Edit10"_s)->setText(Data().ZQ30->fieldText(u"Nkod"_s));
     f_reszosszes();
     offerProduce();
+}
+
+void TForm19::showTax()
+{
+    const QString owner = box(u"Edit10"_s)->text();
+    const auto gross = formats::parseNumber(box(u"Edit5"_s)->text());
+    const auto date = formats::parseDate(box(u"Edit6"_s)->text());
+    const int year = box(u"Edit12"_s)->text().toInt();
+    const auto quantity = formats::parseNumber(box(u"Edit2"_s)->text());
+    if (!paymenttax::preview || owner.isEmpty() || !gross || !date || year < 1990 || year > 2100) {
+        TaxLabel->clear();
+        return;
+    }
+    TaxLabel->setText(paymenttax::preview(owner, year, *date, *gross, quantity && *quantity > 0));
+}
+
+void TForm19::storeMore(const QString &code, bool added)
+{
+    Q_UNUSED(added);
+    // The payment's tax: withheld from a money payment of a taxed lease's rent, split by the land's towns.
+    if (paymenttax::stored)
+        paymenttax::stored(code);
 }
 
 void TForm19::offerProduce()

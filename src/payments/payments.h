@@ -6,6 +6,7 @@
 #include "forms/listwindow.h"
 
 class QGroupBox;
+class QLabel;
 class QPushButton;
 
 class TForm20 : public ListWindow
@@ -31,11 +32,14 @@ public:
     void f_reszosszes();
     void Button3Click();
 
+    QLabel *TaxLabel = nullptr; // what the payment withholds: "SZJA 1 851,85 Ft, nettó …"
+
 protected:
     void fillMore() override;
     void showMore() override;
     bool checkMore() override;
     void afterSave() override;
+    void storeMore(const QString &code, bool added) override;
 
 private:
     // Leaving the quantity or the unit price: an empty box becomes "0", the amount their product.
@@ -44,6 +48,8 @@ private:
     // A new payment to an owner whose rent of the payment's year is stated in produce: the
     // produce's name, unit and the year's price offered in the boxes the clerk has not changed.
     void offerProduce();
+    // The tax line worked out again from the owner, year, date and amount.
+    void showTax();
     bool yearTyped = false;                         // the clerk typed the year: it no longer follows the date
     QString offeredName, offeredUnit, offeredPrice; // what offerProduce put in the boxes last
 };

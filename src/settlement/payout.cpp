@@ -1,5 +1,7 @@
 #include "settlement/payout.h"
 
+#include "settlement/tax.h"
+
 #include "datamodule/query.h"
 #include "datamodule/tdata.h"
 #include "foundation/connection.h"
@@ -41,6 +43,7 @@ qint64 wholeForint(double balance)
 
 QList<Line> lines(TData &d)
 {
+    const settlement::tax::Rates rates = settlement::tax::rates(d, QDate::currentDate().year());
     Query *q = d.ZQ115;
     q->setSql({u"SELECT b.*, tulaj.nSzla "_s, u"  FROM evmunk AS b "_s,
                u"  LEFT JOIN tulaj ON tulaj.nKod = b.xNKod "_s, u"  ORDER BY b.xnNev, b.xNKod "_s});
@@ -48,7 +51,8 @@ QList<Line> lines(TData &d)
     QList<Line> out;
     for (q->first(); !q->eof(); q->next()) {
         Line l;
-        l.forint = wholeForint(q->fieldNumber(u"sum_fizetni"_s));
+        // What the owner receives: the net after the tax withheld, to the whole forint.
+        l.forint = wholeForint(double(settlement::lineTax(*q, rates).net()) / 100.0);
         if (l.forint <= 0)
             continue; // nothing to pay, or overpaid
         if (q->fieldInt(u"xVar"_s) != 0)
@@ -421,19 +425,27 @@ Booking bookBatch(TData &d, const QString &id)
     q->open();
     qulonglong voucher = q->isNull(u"greatest"_s) ? 1 : qulonglong(q->fieldInt(u"greatest"_s)) + 1;
     Query *stmt = d.ZQ92;
+    const QDate day = b.day.isValid() ? b.day : b.made.date();
+    const int rentYear = b.year > 0 ? b.year : day.year();
+    const settlement::tax::Rates rates = settlement::tax::rates(d, day.year());
     for (const Row &r : rows) {
         const QString number = QString::number(voucher++);
+        // The batch sent the net: the gross it settles is what leaves that net after the tax of the
+        // owner's rent of the year, split by the land's towns.
+        const settlement::tax::Split split = settlement::tax::forNet(
+            settlement::toFiller(r.forint), settlement::tax::shareOf(d, r.owner, rentYear), rates);
         stmt->setSql(
             {u"INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, kFeladas, kEv ) "_s,
              u"   VALUES          (  :p1,   :p2,     :p3,      0,  '',    0, :p4,    :p5,      'x', :p6 ) "_s});
         stmt->setText(u"p1"_s, number);
         stmt->setText(u"p2"_s, r.owner);
         stmt->setText(u"p3"_s, text);
-        stmt->setNumber(u"p4"_s, r.forint);
-        stmt->setDate(u"p5"_s, b.day.isValid() ? b.day : b.made.date());
+        stmt->setNumber(u"p4"_s, double(split.gross) / 100.0);
+        stmt->setDate(u"p5"_s, day);
         // For the year the batch paid.
-        stmt->setNumber(u"p6"_s, b.year > 0 ? b.year : (b.day.isValid() ? b.day : b.made.date()).year());
+        stmt->setNumber(u"p6"_s, rentYear);
         stmt->execSql();
+        settlement::tax::record(d, number, r.owner, day, split);
         stmt->setSql({u"UPDATE kotegsor SET rKkod = :p1 WHERE IDr = :p2 "_s});
         stmt->setText(u"p1"_s, number);
         stmt->setText(u"p2"_s, r.id);

@@ -5,6 +5,7 @@
 #include "datamodule/tdata.h"
 #include "foundation/transaction.h"
 #include "settlement/settlement.h"
+#include "settlement/tax.h"
 #include "settlement/year.h"
 
 #include <algorithm>
@@ -103,6 +104,7 @@ Posting postGroup(TData &d, Query &owners, const std::vector<bool> &ticked, int 
                   const QString &text, const std::function<void()> &ownerFailed)
 {
     const int from = readYears(d).firstCounted(year);
+    const tax::Rates rates = tax::rates(d, date.year());
     // Ticked or not, an owner whose rent waits for a produce's price has no known due.
     QList<int> rows;
     for (int r = 0; r < owners.rowCount() && size_t(r) < ticked.size(); ++r) {
@@ -119,12 +121,22 @@ Posting postGroup(TData &d, Query &owners, const std::vector<bool> &ticked, int 
             // the register shows) less every payment now; another copy may have paid them meanwhile.
             // Its payment for this owner waits for this one, and this one for it, through the lock
             // on the owner's payments.
-            const qint64 amount = roundFillerToFive(dueNow(
-                d, owner, owners.fieldNumber(u"sum_Dij"_s) + owners.fieldNumber(u"berMult"_s), from, year));
-            if (amount == 0)
+            const qint64 due = dueNow(
+                d, owner, owners.fieldNumber(u"sum_Dij"_s) + owners.fieldNumber(u"berMult"_s), from, year);
+            // The tax is withheld from it as the register shows it, split by the land's towns.
+            tax::Share share;
+            share.total = toFiller(owners.fieldNumber(u"sum_Dij"_s));
+            share.taxed = toFiller(owners.fieldNumber(u"xAdozott"_s));
+            if (share.taxed != 0 && rates.withholds())
+                share.towns = tax::shareOf(d, owner, year).towns;
+            // Exactly what the cashier pays (the payment register's amount, the net rounded to
+            // 5 forint); the gross it settles is what leaves that net after the tax.
+            const qint64 cash = roundFillerToFive(tax::compute(due, share, rates).net());
+            if (cash == 0)
                 return false; // nothing to pay in cash: the few forint stay on the owner's account
-            // Exactly what the cashier pays (the payment register's amount).
-            insertPosted(d, voucher, owner, text, 0, QString(), 0, double(amount), date, year);
+            const tax::Split split = tax::forNet(cash * 100, share, rates);
+            insertPosted(d, voucher, owner, text, 0, QString(), 0, double(split.gross) / 100.0, date, year);
+            tax::record(d, voucher, owner, date, split);
             return true;
         },
         ownerFailed);
@@ -203,6 +215,8 @@ ProducePosting postProduce(TData &d, const QList<ProduceLine> &lines, const std:
             insertPosted(d, voucher, l.owner, (l.produceName + u" – terménykiadás"_s).left(45),
                          double(l.quantity), l.unit, double(l.price) / 100.0, double(l.value) / 100.0, date,
                          year);
+            // Rent in produce: nothing to withhold from, reported as such.
+            tax::record(d, voucher, l.owner, date, tax::inKind(l.value));
             return true;
         },
         ownerFailed);
@@ -222,6 +236,9 @@ bool revokeGroupPosting(TData &d, int year)
 {
     Transaction revocation(*d.ZCon1);
     try {
+        // Their tax goes with them (a month already transferred keeps its figures and gets a
+        // correction).
+        tax::reverse(d, u"kFeladas = 'x' AND %1"_s.arg(paymentYearsSql(year, year)));
         d.ZQ92->execSql({u"DELETE FROM kifiz      "_s,
                          u"   WHERE kFeladas =\"x\" AND %1 "_s.arg(paymentYearsSql(year, year))});
         // The payout's batches of the year booked among them are made, not booked, again.

@@ -5,7 +5,10 @@
 #include "foundation/formats.h"
 #include "foundation/globals.h"
 #include "foundation/transaction.h"
+#include "settlement/tax.h"
 #include "settlement/year.h"
+
+#include <QDate>
 
 #include <cmath>
 #include <memory>
@@ -78,7 +81,7 @@ QStringList yearLines(const QString &order)
     QStringList lines{
         QStringLiteral(
             "SELECT xNKod, xnNev, sum_AK, sum_Dij, sum_kifiz, hatralek, sum_fizetni, berMult, xVar, "
-            "xTermeny "),
+            "xTermeny, xAdozott "),
         QStringLiteral("  FROM evmunk ")};
     if (!order.isEmpty())
         lines << QStringLiteral("  ORDER BY %1 ").arg(order);
@@ -89,7 +92,7 @@ QStringList yearLinesWithAddress(const QString &order)
 {
     QStringList lines{
         QStringLiteral("SELECT xNKod, xnNev, sum_AK, sum_Dij, sum_kifiz, hatralek, sum_fizetni, "
-                       "xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon, xVar, xTermeny "),
+                       "xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon, xVar, xTermeny, xAdozott "),
         QStringLiteral("  FROM evmunk ")};
     if (!order.isEmpty())
         lines << QStringLiteral("  ORDER BY %1 ").arg(order);
@@ -159,39 +162,59 @@ void prepareRegisterPrint(int year)
                     waiting.isEmpty()
                         ? QString()
                         : QStringLiteral("Terményárra vár, ezért nem szerepel a jegyzéken: ") + waiting);
-    // The notes and coins of each owner's amount, rounded to 5 forint from the fillér.
+    // The notes and coins of each owner's amount: the net, after the tax withheld, rounded to 5
+    // forint from the fillér.
+    const tax::Rates rates = tax::rates(d, QDate::currentDate().year());
     setModuleCounts({});
     d.ZQ110->setSql(yearLines(QString()));
     d.ZQ110->open();
-    qint64 cash = 0;
+    qint64 cash = 0, withheld = 0, net = 0;
     for (d.ZQ110->first(); !d.ZQ110->eof(); d.ZQ110->next()) {
         if (d.ZQ110->fieldInt(QStringLiteral("xVar")) != 0)
             continue;
-        const qint64 amount = roundToFive(d.ZQ110->fieldNumber(QStringLiteral("sum_fizetni")));
+        const tax::Split split = lineTax(*d.ZQ110, rates);
+        const qint64 amount = roundFillerToFive(split.net());
         cimletezo(amount);
-        if (amount > 0)
+        if (amount > 0) {
             cash += amount;
+            withheld += split.tax + split.other;
+            net += split.net();
+        }
     }
     const Counts counts = moduleCounts();
     for (size_t i = 0; i < kDenominations.size(); ++i)
         d.variables.set(QStringLiteral("v_p%1").arg(kDenominations[i]), countLine(int(i), counts[i]));
     d.variables.set(QStringLiteral("v_keszpenz"), double(cash));
+    d.variables.set(QStringLiteral("v_szja_ossz"), double(withheld) / 100.0);
+    d.variables.set(QStringLiteral("v_netto_ossz"), double(net) / 100.0);
     // The register rows by name; owners with nothing to pay are left out as the print walks them.
     d.ZQ110->setSql(yearLinesWithAddress(QStringLiteral("xnNev")));
     d.ZQ110->open();
     d.ZQ110->first();
-    auto skip = [] {
+    auto skip = [rates] {
         TData &data = Data();
         Query *q = data.ZQ110;
         while (!q->eof() && (!(q->fieldNumber(QStringLiteral("sum_fizetni")) > 0) ||
                              q->fieldInt(QStringLiteral("xVar")) != 0))
             q->next();
-        // The amount the cashier pays this owner.
-        data.variables.set(QStringLiteral("v_kerekitett"),
-                           double(roundToFive(q->fieldNumber(QStringLiteral("sum_fizetni")))));
+        // The tax withheld and the amount the cashier pays this owner.
+        const tax::Split split = lineTax(*q, rates);
+        data.variables.set(QStringLiteral("v_szja"), double(split.tax + split.other) / 100.0);
+        data.variables.set(QStringLiteral("v_kerekitett"), double(roundFillerToFive(split.net())));
     };
     d.frDBDataSet110First = skip;
     d.frDBDataSet110Next = skip;
+}
+
+tax::Split lineTax(const Query &q, const tax::Rates &rates)
+{
+    const qint64 gross = toFiller(q.fieldNumber(QStringLiteral("sum_fizetni")));
+    if (gross <= 0)
+        return tax::compute(gross, {}, rates); // nothing to pay: nothing withheld
+    tax::Share share;
+    share.total = toFiller(q.fieldNumber(QStringLiteral("sum_Dij")));
+    share.taxed = toFiller(q.fieldNumber(QStringLiteral("xAdozott")));
+    return tax::compute(gross, share, rates);
 }
 
 void OwnerRows::index(Query &q, const QString &ownerField)
@@ -225,6 +248,13 @@ void OwnerRows::show(const QString &owner) const
 }
 
 namespace {
+
+// A text of the program's own as a quoted literal of a statement.
+QString sqlText(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
 
 // Reads a statement into `q` and indexes it by owner.
 void readAll(Query &q, OwnerRows &rows, const QStringList &lines, const QString &ownerField)
@@ -287,12 +317,25 @@ void prepareCertificatePrint(TData &d, int year)
          QStringLiteral("  WHERE %1 AND kFt <> 0 ").arg(paymentYearsSql(year, year)),
          QStringLiteral("  ORDER BY kNkod, kDatum, kKod ")},
         QStringLiteral("xNKod"));
-    readAll(*d.ZQ114, rows->paid,
-            {QStringLiteral("SELECT kNkod AS xNKod, %1 AS sum_xkFt").arg(paidSql()),
-             QStringLiteral("    FROM kifiz "), QStringLiteral("    JOIN evmunk e ON e.xNKod = kifiz.kNkod "),
-             QStringLiteral("  WHERE %1 AND kFt <> 0 ").arg(paymentYearsSql(year, year)),
-             QStringLiteral("    GROUP BY kNkod "), QStringLiteral("    ORDER BY kNkod ")},
-            QStringLiteral("xNKod"));
+    // With the tax withheld from them, the net paid out and the words of their tax (the reasons
+    // payments withheld nothing); a payment stored before the tax was kept counts as net.
+    readAll(
+        *d.ZQ114, rows->paid,
+        {QStringLiteral("SELECT kNkod AS xNKod, %1 AS sum_xkFt, "
+                        "SUM(CAST(COALESCE(kSzja, 0) + COALESCE(kEgyeb, 0) AS DECIMAL(20,2))) AS sum_szja, "
+                        "SUM(CAST(COALESCE(kNetto, kFt) AS DECIMAL(20,2))) AS sum_netto, "
+                        "CONCAT_WS('; ', IF(SUM(kSzjaOk = 'A'), %2, NULL), IF(SUM(kSzjaOk = 'M'), %3, NULL), "
+                        "IF(SUM(kSzjaOk = 'T'), %4, NULL), IF(SUM(kSzjaOk = 'N'), %5, NULL), "
+                        "IF(SUM(kSzjaOk IS NULL OR kSzjaOk = ''), %6, NULL)) AS szjaszoveg")
+             .arg(paidSql(), sqlText(tax::reasonText(tax::Reason::Taxed)),
+                  sqlText(tax::reasonText(tax::Reason::Exempt)),
+                  sqlText(tax::reasonText(tax::Reason::InKind)),
+                  sqlText(tax::reasonText(tax::Reason::NoRent)),
+                  sqlText(tax::reasonText(tax::Reason::Unknown))),
+         QStringLiteral("    FROM kifiz "), QStringLiteral("    JOIN evmunk e ON e.xNKod = kifiz.kNkod "),
+         QStringLiteral("  WHERE %1 AND kFt <> 0 ").arg(paymentYearsSql(year, year)),
+         QStringLiteral("    GROUP BY kNkod "), QStringLiteral("    ORDER BY kNkod ")},
+        QStringLiteral("xNKod"));
     auto showOwner = [rows] {
         const QString owner = Data().ZQ110->fieldText(QStringLiteral("xnKod"));
         rows->items.show(owner);

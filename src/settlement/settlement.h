@@ -4,6 +4,7 @@
 // printing, the prints' data and the owner lines of the check lists. No window here: the
 // settlement windows only show and post what these give.
 
+#include "settlement/tax.h"
 #include "settlement/year.h"
 
 #include <QHash>
@@ -63,6 +64,10 @@ QStringList yearLinesWithAddress(const QString &order);
 bool markSelectedOwners(TData &data, Query &owners, const std::vector<bool> &ticked, QString *message);
 
 // ---- the prints ---------------------------------------------------------------------------------
+
+// The tax of the current line of a query of the year's lines (yearLines): what is still to pay,
+// the share of it that is taxed as the year's rent is, at `rates`.
+tax::Split lineTax(const Query &q, const tax::Rates &rates);
 
 // The payment register's print data (the owners whose rent waits for a produce's price left out, and
 // named in "v_arravar"; the produce owed by those paid in "v_termeny"): the grand total in ZQ112, the counts

@@ -190,19 +190,22 @@ QString ownerYearsSql(int from, int to, const Years &years)
     if (!open.isEmpty()) {
         const QString yrs = yearsSql(open, years);
         parts << u"SELECT h.hNkod AS owner, y.ev, SUM(a.aAK) AS ak, COUNT(*) AS items, "
-                 "ROUND(SUM(%3), 2) AS rent, SUM(%4) AS waiting "
+                 "ROUND(SUM(%3), 2) AS rent, SUM(%4) AS waiting, SUM(IF(%6, %3, 0)) AS taxed "
                  "FROM alresz a STRAIGHT_JOIN haszn h ON h.hKod = a.aHkod "
                  "STRAIGHT_JOIN (%1) y ON (h.hTol IS NULL OR h.hTol <= y.nap) AND (h.hIg IS NULL OR h.hIg >= "
                  "y.nap) "
                  "STRAIGHT_JOIN (%2) f ON f.mKod = a.aMkod AND f.ev = y.ev %5"
                  "GROUP BY h.hNkod, y.ev"_s.arg(yrs, feesOfYearsSql(yrs), rentSql(u"f.fee"_s), waitingSql(),
-                                                priceJoin(u"y.ev"_s));
+                                                priceJoin(u"y.ev"_s), taxedSql());
     }
     if (open.size() < to - from + 1)
-        parts << u"SELECT eNkod AS owner, eEv AS ev, SUM(eAK) AS ak, COUNT(*) AS items, "
-                 "ROUND(SUM(CAST(eBer AS DECIMAL(24,6))), 2) AS rent, 0 AS waiting FROM evber "
-                 "WHERE eEv BETWEEN %1 AND %2 GROUP BY eNkod, eEv"_s.arg(from)
-                     .arg(to);
+        parts << u"SELECT e.eNkod AS owner, e.eEv AS ev, SUM(e.eAK) AS ak, COUNT(*) AS items, "
+                 "ROUND(SUM(CAST(e.eBer AS DECIMAL(24,6))), 2) AS rent, 0 AS waiting, "
+                 "SUM(IF(%3, CAST(e.eBer AS DECIMAL(24,6)), 0)) AS taxed FROM evber e "
+                 "LEFT JOIN haszn h ON h.hKod = e.eHkod "
+                 "WHERE e.eEv BETWEEN %1 AND %2 GROUP BY e.eNkod, e.eEv"_s.arg(from)
+                     .arg(to)
+                     .arg(taxedSql());
     return parts.join(u" UNION ALL "_s);
 }
 
@@ -218,6 +221,12 @@ QString paidSql()
 {
     // Each payment is an amount to the fillér: summed as decimals, exact in any order.
     return u"SUM(CAST(kFt AS DECIMAL(20,2)))"_s;
+}
+
+QString taxedSql()
+{
+    return u"(h.hSzja = 'A' OR (h.hSzja <> 'M' AND NOT (h.hTol IS NOT NULL AND h.hIg IS NOT NULL "
+           "AND h.hIg >= DATE_SUB(DATE_ADD(h.hTol, INTERVAL 5 YEAR), INTERVAL 1 DAY))))"_s;
 }
 
 QString paymentYearSql()
@@ -251,25 +260,26 @@ Rebuild buildYear(TData &d, int year)
              u"  xnAnyja VARCHAR(45) NULL, xnIrszam VARCHAR(5) NULL, xnHely VARCHAR(45) NULL, "_s,
              u"  xnUtca VARCHAR(45) NULL, xnAdoazon VARCHAR(10) NULL, xjel VARCHAR(1) NOT NULL DEFAULT '', "_s,
              u"  xVar INT NOT NULL DEFAULT 0, xTermeny VARCHAR(255) NOT NULL DEFAULT '', "_s,
-             u"  KEY ix_xnNev (xnNev) "_s,
+             u"  xAdozott DOUBLE NOT NULL DEFAULT 0, "_s, u"  KEY ix_xnNev (xnNev) "_s,
              u") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci"_s});
         // Every year from the first counted one in one pass over the items, every payment of those
         // years in one pass over the payments; per owner the year's figures and the years' before.
         const QString y = QString::number(year);
         const QStringList lines{
             u"INSERT INTO evmunk (xNKod, xnNev, sum_AK, sum_Dij, sum_kifiz, hatralek, sum_fizetni, berMult, "_s
-            u"fizMult, xDb, xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon, xVar) "_s,
+            u"fizMult, xDb, xnSzido, xnAnyja, xnIrszam, xnHely, xnUtca, xnAdoazon, xVar, xAdozott) "_s,
             u"SELECT n.nKod, n.nNev, COALESCE(r.ak, 0), COALESCE(r.rent, 0), COALESCE(p.paid, 0), "_s,
             u"  COALESCE(r.rentPrev, 0) - COALESCE(p.paidPrev, 0), "_s,
             u"  ROUND(COALESCE(r.rent, 0) - COALESCE(p.paid, 0) + COALESCE(r.rentPrev, 0) - COALESCE(p.paidPrev, 0), 2), "_s,
             u"  COALESCE(r.rentPrev, 0), COALESCE(p.paidPrev, 0), COALESCE(r.items, 0), "_s,
-            u"  n.nSzido, n.nAnyja, n.nIrszam, n.nHely, n.nUtca, n.nAdoazon, COALESCE(r.waiting, 0) "_s,
+            u"  n.nSzido, n.nAnyja, n.nIrszam, n.nHely, n.nUtca, n.nAdoazon, COALESCE(r.waiting, 0), "_s,
+            u"  COALESCE(r.taxed, 0) "_s,
             u"FROM tulaj n "_s,
             u"LEFT JOIN (SELECT owner, SUM(IF(ev = %1, ak, 0)) AS ak, SUM(IF(ev = %1, items, 0)) AS items, "_s
                 .arg(y),
             u"  SUM(IF(ev = %1, rent, 0)) AS rent, SUM(IF(ev < %1, rent, 0)) AS rentPrev, "_s.arg(y),
-            u"  SUM(waiting) AS waiting FROM ("_s + ownerYearsSql(from, year, years) +
-                u") o GROUP BY owner) r ON r.owner = n.nKod "_s,
+            u"  SUM(waiting) AS waiting, ROUND(SUM(IF(ev = %1, taxed, 0)), 2) AS taxed FROM ("_s.arg(y) +
+                ownerYearsSql(from, year, years) + u") o GROUP BY owner) r ON r.owner = n.nKod "_s,
             u"LEFT JOIN (SELECT kNkod, SUM(IF(%1 = %2, CAST(kFt AS DECIMAL(20,2)), 0)) AS paid, "_s.arg(
                 paymentYearSql(), y),
             u"  SUM(IF(%1 < %2, CAST(kFt AS DECIMAL(20,2)), 0)) AS paidPrev "_s.arg(paymentYearSql(), y),
@@ -333,7 +343,9 @@ QList<MissingPrice> missingPrices(TData &d, int from, int to)
                u"JOIN ("_s + yearsSql(open, years) +
                    u") y ON (h.hTol IS NULL OR h.hTol <= y.nap) AND (h.hIg IS NULL OR h.hIg >= y.nap) "_s,
                priceJoin(u"y.ev"_s), u"LEFT JOIN termeny p ON p.pKod = h.hPkod "_s,
-               u"WHERE h.hAlap = 'T' AND c.IDc IS NULL "_s, u"GROUP BY nev, y.ev ORDER BY y.ev, nev"_s});
+               // Found by their produce: a register of money rents has none to look at.
+               u"WHERE h.hPkod IS NOT NULL AND h.hAlap = 'T' AND c.IDc IS NULL "_s,
+               u"GROUP BY nev, y.ev ORDER BY y.ev, nev"_s});
     q->open();
     for (q->first(); !q->eof(); q->next())
         out.append({q->fieldText(u"nev"_s), int(q->fieldInt(u"ev"_s)), int(q->fieldInt(u"db"_s))});

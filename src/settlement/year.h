@@ -63,7 +63,8 @@ QString feesOfYearSql(int year);
 // of one owner only when `owner` is given (it goes into the statement quoted as a literal).
 QString itemsOfYearSql(int year, const Years &years, const QString &owner = {});
 // Each owner's figures of every year from `from` to `to`: columns owner, ev, ak (AK of the items in
-// force), items (their count), rent (the year's rent to the fillér).
+// force), items (their count), rent (the year's rent to the fillér), waiting (items whose produce
+// has no price), taxed (the rent of taxed contracts, not rounded).
 QString ownerYearsSql(int from, int to, const Years &years);
 // Each owner's rent over the years `from` … `to`: columns owner, rent. Empty when from > to.
 QString rentOfYearsSql(int from, int to, const Years &years);
@@ -75,9 +76,16 @@ QString rentOfYearsSql(int from, int to, const Years &years);
 // the years before, from the first counted), xDb (items in force), the owner's birth date, mother's
 // name, address and tax id, xjel (the marks of the owners kept for a print), xVar (items whose
 // produce has no price in a year counted: the owner's figures are not complete, and nothing is
-// paid to them until there is one) and xTermeny (the produce owed in the year, "búza 494 kg"); and
+// paid to them until there is one), xTermeny (the produce owed in the year, "búza 494 kg") and
+// xAdozott (of the year's rent, that of taxed contracts, to the fillér); and
 // the produce per owner in evterm (tNkod, tPkod, tNev, tMe, tMenny, tErtek, tAr).
 Rebuild buildYear(TData &data, int year);
+
+// The condition that a contract `h` (haszn) is taxed: its rent is exempt from the personal income
+// tax when its term is fixed and at least five years (from hTol to hIg: 2020.10.16 – 2025.10.15 is
+// five), unless the contract says otherwise (hSzja 'M' exempt, 'A' taxed). contracts::exempt says the
+// same in C++.
+QString taxedSql();
 
 // The year a payment (of kifiz) counts for.
 QString paymentYearSql();

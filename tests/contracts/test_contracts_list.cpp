@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(mv().listOrderText, QString("A lista, \"Szerződés\" szerint"));
         QCOMPARE(w.DBGrid1->toolTip(), QString("Rendezéshez klikk az oszlop fejrészre"));
         QCOMPARE(wt::gridTitles(w.DBGrid1), (QStringList{"Kód", "Szerz.szám", "Névkód", "Tól", "Ig", "Kelt",
-                                                         "Megjegyzés", "IDh", "Díj alapja"}));
+                                                         "Megjegyzés", "IDh", "Díj alapja", "SZJA"}));
         QStringList adata;
         for (QLabel *l : w.GroupBox1->findChildren<QLabel *>())
             adata << l->text();

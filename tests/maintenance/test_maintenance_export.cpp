@@ -100,9 +100,9 @@ private slots:
                  QByteArray(":1:,:1:,:Bugac:*:2:,:2:,:a\\:b\\\\c:*:3:,:3:,\\N*:4:,:4:,:x\\*y,z:*:5:,:5:,:B") +
                      QString::fromUtf8("ősz").toUtf8() + QByteArray(":*"));
         // (The payment's year, after its date, is NULL: stored without one.)
-        QCOMPARE(readFile(exportDir() + "/kifiz.txt"), QByteArray(":7:,:1:,:2025-03-01:,\\N,:") +
-                                                           QString::fromUtf8("előleg").toUtf8() +
-                                                           QByteArray(":,\\N,\\N,\\N,:2000.5:,:3:,::*"));
+        QCOMPARE(readFile(exportDir() + "/kifiz.txt"),
+                 QByteArray(":7:,:1:,:2025-03-01:,\\N,:") + QString::fromUtf8("előleg").toUtf8() +
+                     QByteArray(":,\\N,\\N,\\N,:2000.5:,:3:,::,\\N,\\N,\\N,\\N*"));
         QCOMPARE(readFile(exportDir() + "/haszn.txt"), QByteArray()); // no rows, an empty file
         QStringList files = QDir(exportDir()).entryList(QDir::Files, QDir::Name);
         QCOMPARE(files, (QStringList{"alresz.txt", "berlo.txt", "fekves.txt", "haszn.txt", "kifiz.txt",

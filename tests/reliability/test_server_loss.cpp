@@ -104,6 +104,8 @@ void toldInHungarian(const UiDriver &driver, const QString &what)
 
 // Four owners owed rent (contracts under branch 1 at 1000 Ft/AK), none paid yet.
 const char *kOwed = R"(
+-- A farm that withholds no tax (its rent's tax is tested on its own).
+INSERT INTO szjaev (sEv, sKulcs) SELECT seq, 0 FROM seq_1990_to_2100;
 UPDATE muvag SET mDij = 1000 WHERE mKod = '1';
 INSERT INTO tulaj (nKod, nNev, nSzido, nIrszam, nHely, nUtca) VALUES
   ('1', 'Antal József', '1948-03-12', '6100', 'Kiskunfélegyháza', 'Petőfi u. 12.'),

@@ -32,6 +32,8 @@ namespace {
 // account, owes 800. Erdős: an Austrian IBAN, 2 AK at 123,45 = 246,90 → 247. Kiss: 10 AK at
 // 123,45 = 1234,50 → 1235. Dénes: overpaid. Fekete: 0,002 AK at 200 = 0,40 → nothing.
 const char *kRegister = R"(
+-- A farm that withholds no tax (its rent's tax is tested on its own).
+INSERT INTO szjaev (sEv, sKulcs) SELECT seq, 0 FROM seq_1990_to_2100;
 UPDATE muvag SET mDij = 123.45 WHERE mKod = '1';
 UPDATE muvag SET mDij = 200 WHERE mKod = '2';
 INSERT INTO varos (vKod, vHelyseg) VALUES ('1', 'Bugac');

@@ -62,6 +62,8 @@ INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES
   ('4', '4', '1', '1', 4, 1), ('5', '5', '1', '1', 2.5, 1);
 INSERT INTO berlo (BNeve, BIrszam, BHelyseg, BUtca, BAdoszam, bElsoEv)
   VALUES ('Homokhát Mezőgazdasági Kft.', '6100', 'Kiskunfélegyháza', 'Majsai út 5.', '12345678-2-03', %1);
+-- No tax withheld: the produce's figures on their own.
+INSERT INTO szjaev (sEv, sKulcs) SELECT seq, 0 FROM seq_1990_to_2100;
 )")
         .arg(thisYear())
         .arg(thisYear() - 1);

@@ -26,6 +26,8 @@ namespace {
 // Balances by name: Antal 12345 (to pay), Bakos 7 (to pay), Csonka −500 (overpaid), Dénes 0,
 // Erdei payments only, Fazekas 1100,55 (to pay, in fillér).
 const char *kRegister = R"(
+-- A farm that withholds no tax (its rent's tax is tested on its own).
+INSERT INTO szjaev (sEv, sKulcs) SELECT seq, 0 FROM seq_1990_to_2100;
 UPDATE muvag SET mDij = 1000 WHERE mKod = '1';
 UPDATE muvag SET mDij = 1 WHERE mKod = '2';
 INSERT INTO tulaj (nKod, nNev, nSzido, nAnyja, nIrszam, nHely, nUtca, nAdoazon) VALUES
@@ -179,7 +181,9 @@ private slots:
         QFETCH(bool, ticked);
         QFETCH(QString, posted);
         TestDb db(true);
-        QString sql = "UPDATE muvag SET mDij = 100 WHERE mKod = '1';"
+        // No tax withheld: the balance is what is paid.
+        QString sql = "INSERT INTO szjaev (sEv, sKulcs) SELECT seq, 0 FROM seq_1990_to_2100;"
+                      "UPDATE muvag SET mDij = 100 WHERE mKod = '1';"
                       "INSERT INTO tulaj (nKod, nNev) VALUES ('1', 'Antal József');"
                       "INSERT INTO haszn (hKod, hSzam, hNkod) VALUES ('1', 'A', '1');";
         int code = 0;
@@ -330,7 +334,7 @@ private slots:
         QCOMPARE(wt::gridTitles(w.DBGrid1),
                  (QStringList{"xNKod", "xnNev", "sum_AK", "sum_Dij", "sum_kifiz", "hatralek", "sum_fizetni",
                               "xnSzido", "xnAnyja", "xnIrszam", "xnHely", "xnUtca", "xnAdoazon", "xVar",
-                              "xTermeny"}));
+                              "xTermeny", "xAdozott"}));
         Query *q = Data().ZQ110;
         QCOMPARE(q->rowCount(), 6);
         QCOMPARE(q->rowIndex(), 5); // the last owner, by code

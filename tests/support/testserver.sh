@@ -45,9 +45,15 @@ restart)
     exit 1
     ;;
 start)
+    # A server left running by an earlier run: stopped, and waited for, before its folder goes (a
+    # server still writing its files makes the removal fail).
     if [ -f "$dir/pid" ] && kill -0 "$(cat "$dir/pid")" 2>/dev/null; then
-        kill "$(cat "$dir/pid")" || true
-        sleep 1
+        old=$(cat "$dir/pid")
+        kill "$old" || true
+        for _ in $(seq 1 100); do
+            kill -0 "$old" 2>/dev/null || break
+            sleep 0.1
+        done
     fi
     rm -rf "$dir"
     mkdir -p "$dir/export"
