@@ -336,7 +336,7 @@ Table monthly(TData &d, int year)
         {u"SELECT z.zHo AS ho, COALESCE(v.vHelyseg, NULLIF(z.zVkod, ''), '(ismeretlen)') AS telepules, "_s,
          u"  SUM(IF(z.zFajta = 'L', z.zAlap, 0)) AS alap, SUM(IF(z.zFajta = 'L', z.zSzja, 0)) AS szja, "_s,
          u"  SUM(IF(z.zFajta = 'H', z.zSzja, 0)) AS helyesbites, SUM(z.zEgyeb) AS egyeb, "_s,
-         u"  SUM(z.zSzja) + SUM(z.zEgyeb) AS utalando, IF(b.bEv IS NULL, '', 'befizetve') AS allapot "_s,
+         u"  SUM(z.zSzja) + SUM(z.zEgyeb) AS utalando, IF(b.bEv IS NULL, 'befizetendő', 'befizetve') AS allapot "_s,
          u"  FROM szjatetel z LEFT JOIN varos v ON v.vKod = z.zVkod "_s,
          u"  LEFT JOIN szjabef b ON b.bEv = z.zEv AND b.bHo = z.zHo "_s,
          u"  WHERE z.zEv = :p1 GROUP BY z.zHo, telepules, allapot ORDER BY z.zHo, telepules"_s});

@@ -16,7 +16,9 @@
 #include "owners/owners.h"
 #include "parcels/parcels.h"
 #include "payments/payments.h"
+#include "settlement/groupposting.h"
 #include "settlement/payoutwindow.h"
+#include "settlement/posting.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,6 +157,13 @@ int main(int argc, char **argv)
             QFile f(name.section(QLatin1Char('='), 1));
             if (f.open(QIODevice::WriteOnly))
                 f.write(payout::pain001(b));
+        } else if (name == QLatin1String("post-group")) {
+            // post-group: this year's group posting of everyone the window ticks, today.
+            TForm21 w(&main);
+            w.show();
+            QCoreApplication::processEvents();
+            settlement::postGroup(Data(), *Data().ZQ22, w.ticks(), w.year(), QDate::currentDate(),
+                                  QStringLiteral("Bérleti dij (csoportos feladás)"), {});
         } else if (name == QLatin1String("payout-batch")) {
             // payout-batch: a transfer batch of every owner offered recorded as made, then the
             // payout window again, offering to book it ("Teljesült") or cancel it.
