@@ -76,26 +76,34 @@ Posting postEach(TData &d, int count, const std::function<bool(int, const QStrin
     return result;
 }
 
-// One payment of kifiz, group-posted (kFeladas "x"), so that the revocation of its year takes it back.
+// One payment of kifiz, group-posted (kFeladas "x"), so that the revocation of its year takes it
+// back, with its tax: the gross settles the rent, the net is what the owner received.
 void insertPosted(TData &d, const QString &voucher, const QString &owner, const QString &text,
-                  double quantity, const QString &unit, double price, double amount, const QDate &date,
-                  int year)
+                  double quantity, const QString &unit, double price, const tax::Split &split,
+                  const QDate &date, int year)
 {
     Query *stmt = d.ZQ92;
     stmt->setSql(
-        {u"INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, kFeladas, kEv ) "_s,
-         u"   VALUES          (  :p1,   :p2,     :p3,    :p4, :p5,  :p6, :p7,    :p8,      :p9, :p10 ) "_s});
+        {u"INSERT INTO kifiz (  KKod, KNkod, Kmegnev, Kmenny, Kme, Kear, KFt, kDatum, kFeladas, kEv, "_s,
+         u"                     kSzja, kEgyeb, kNetto, kSzjaOk ) "_s,
+         u"   VALUES          (  :p1,   :p2,     :p3,    :p4, :p5,  :p6, :p7,    :p8,      :p9, :p10, "_s,
+         u"                     :p11,   :p12,   :p13,    :p14 ) "_s});
     stmt->setText(u"p1"_s, voucher);
     stmt->setText(u"p2"_s, owner);
     stmt->setText(u"p3"_s, text);
     stmt->setNumber(u"p4"_s, quantity);
     stmt->setText(u"p5"_s, unit);
     stmt->setNumber(u"p6"_s, price);
-    stmt->setNumber(u"p7"_s, amount);
+    stmt->setNumber(u"p7"_s, double(split.gross) / 100.0);
     stmt->setDate(u"p8"_s, date);
     stmt->setText(u"p9"_s, u"x"_s);
     stmt->setNumber(u"p10"_s, year);
+    stmt->setNumber(u"p11"_s, double(split.tax) / 100.0);
+    stmt->setNumber(u"p12"_s, double(split.other) / 100.0);
+    stmt->setNumber(u"p13"_s, double(split.net()) / 100.0);
+    stmt->setText(u"p14"_s, QString(tax::reasonCode(split.reason)));
     stmt->execSql();
+    tax::recordLedger(d, voucher, owner, date, split);
 }
 
 } // namespace
@@ -135,8 +143,7 @@ Posting postGroup(TData &d, Query &owners, const std::vector<bool> &ticked, int 
             if (cash == 0)
                 return false; // nothing to pay in cash: the few forint stay on the owner's account
             const tax::Split split = tax::forNet(cash * 100, share, rates);
-            insertPosted(d, voucher, owner, text, 0, QString(), 0, double(split.gross) / 100.0, date, year);
-            tax::record(d, voucher, owner, date, split);
+            insertPosted(d, voucher, owner, text, 0, QString(), 0, split, date, year);
             return true;
         },
         ownerFailed);
@@ -212,11 +219,10 @@ ProducePosting postProduce(TData &d, const QList<ProduceLine> &lines, const std:
                 ++result.changed;
                 return false;
             }
-            insertPosted(d, voucher, l.owner, (l.produceName + u" – terménykiadás"_s).left(45),
-                         double(l.quantity), l.unit, double(l.price) / 100.0, double(l.value) / 100.0, date,
-                         year);
             // Rent in produce: nothing to withhold from, reported as such.
-            tax::record(d, voucher, l.owner, date, tax::inKind(l.value));
+            insertPosted(d, voucher, l.owner, (l.produceName + u" – terménykiadás"_s).left(45),
+                         double(l.quantity), l.unit, double(l.price) / 100.0, tax::inKind(l.value), date,
+                         year);
             return true;
         },
         ownerFailed);

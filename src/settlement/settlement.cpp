@@ -324,7 +324,8 @@ void prepareCertificatePrint(TData &d, int year)
         {QStringLiteral("SELECT kNkod AS xNKod, %1 AS sum_xkFt, "
                         "SUM(CAST(COALESCE(kSzja, 0) + COALESCE(kEgyeb, 0) AS DECIMAL(20,2))) AS sum_szja, "
                         "SUM(CAST(COALESCE(kNetto, kFt) AS DECIMAL(20,2))) AS sum_netto, "
-                        "CONCAT('Adózás: ', CONCAT_WS('; ', IF(SUM(kSzjaOk = 'A'), %2, NULL), IF(SUM(kSzjaOk = 'M'), %3, NULL), "
+                        "CONCAT('Adózás: ', CONCAT_WS('; ', IF(SUM(kSzjaOk = 'A'), %2, NULL), IF(SUM(kSzjaOk "
+                        "= 'M'), %3, NULL), "
                         "IF(SUM(kSzjaOk = 'T'), %4, NULL), IF(SUM(kSzjaOk = 'N'), %5, NULL), "
                         "IF(SUM(kSzjaOk IS NULL OR kSzjaOk = ''), %6, NULL)), '. ') AS szjaszoveg")
              .arg(paidSql(), sqlText(tax::reasonText(tax::Reason::Taxed)),

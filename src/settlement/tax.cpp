@@ -226,20 +226,32 @@ void record(TData &d, const QString &voucher, const QString &owner, const QDate 
     q->setText(u"p4"_s, QString(reasonCode(split.reason)));
     q->setText(u"p5"_s, voucher);
     q->execSql();
-    for (const Split::Part &p : split.parts) {
-        q->setSql(
-            {u"INSERT INTO szjatetel (zKkod, zNkod, zEv, zHo, zVkod, zAlap, zSzja, zEgyeb, zFajta, zIdo) "_s,
-             u"  VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, 'L', NOW())"_s});
-        q->setText(u"p1"_s, voucher);
-        q->setText(u"p2"_s, owner);
-        q->setNumber(u"p3"_s, date.year());
-        q->setNumber(u"p4"_s, date.month());
-        q->setText(u"p5"_s, p.town);
-        q->setNumber(u"p6"_s, p.base / 100.0);
-        q->setNumber(u"p7"_s, p.tax / 100.0);
-        q->setNumber(u"p8"_s, p.other / 100.0);
-        q->execSql();
-    }
+    recordLedger(d, voucher, owner, date, split);
+}
+
+void recordLedger(TData &d, const QString &voucher, const QString &owner, const QDate &date,
+                  const Split &split)
+{
+    if (split.parts.isEmpty())
+        return;
+    // Its parts by town in one statement.
+    QStringList rows;
+    for (int i = 0; i < split.parts.size(); ++i)
+        rows << u"(:k, :n, %1, %2, :v%3, %4, %5, %6, 'L', NOW())"_s.arg(date.year())
+                    .arg(date.month())
+                    .arg(i)
+                    .arg(QString::number(double(split.parts[i].base) / 100.0, 'f', 2),
+                         QString::number(double(split.parts[i].tax) / 100.0, 'f', 2),
+                         QString::number(double(split.parts[i].other) / 100.0, 'f', 2));
+    Query *q = d.ZQ117;
+    q->setSql(
+        {u"INSERT INTO szjatetel (zKkod, zNkod, zEv, zHo, zVkod, zAlap, zSzja, zEgyeb, zFajta, zIdo) VALUES "_s +
+         rows.join(u", "_s)});
+    q->setText(u"k"_s, voucher);
+    q->setText(u"n"_s, owner);
+    for (int i = 0; i < split.parts.size(); ++i)
+        q->setText(u"v%1"_s.arg(i), split.parts[i].town);
+    q->execSql();
 }
 
 void reverse(TData &d, const QString &where)

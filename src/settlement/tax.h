@@ -93,6 +93,9 @@ Split inKind(qint64 gross);
 // Stores the payment's tax (kifiz's kSzja, kEgyeb, kNetto, kSzjaOk) and its ledger rows (szjatetel),
 // in the caller's transaction. `date` gives the tax year and month.
 void record(TData &data, const QString &voucher, const QString &owner, const QDate &date, const Split &split);
+// Only the ledger rows (a payment inserted with its tax columns already).
+void recordLedger(TData &data, const QString &voucher, const QString &owner, const QDate &date,
+                  const Split &split);
 // The tax of payments that are about to go (deleted, or changed and stored again): their ledger rows
 // go with them, unless their month's tax was transferred; then a correction of the opposite sign
 // is recorded in this month. `where` selects the payments of kifiz (a condition on its columns).

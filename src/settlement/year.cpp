@@ -190,13 +190,13 @@ QString ownerYearsSql(int from, int to, const Years &years)
     if (!open.isEmpty()) {
         const QString yrs = yearsSql(open, years);
         parts << u"SELECT h.hNkod AS owner, y.ev, SUM(a.aAK) AS ak, COUNT(*) AS items, "
-                 "ROUND(SUM(%3), 2) AS rent, SUM(%4) AS waiting, SUM(IF(%6, %3, 0)) AS taxed "
+                 "ROUND(SUM(%3), 2) AS rent, SUM(%4) AS waiting, SUM(IF(y.ev = %7 AND %6, %3, 0)) AS taxed "
                  "FROM alresz a STRAIGHT_JOIN haszn h ON h.hKod = a.aHkod "
                  "STRAIGHT_JOIN (%1) y ON (h.hTol IS NULL OR h.hTol <= y.nap) AND (h.hIg IS NULL OR h.hIg >= "
                  "y.nap) "
                  "STRAIGHT_JOIN (%2) f ON f.mKod = a.aMkod AND f.ev = y.ev %5"
                  "GROUP BY h.hNkod, y.ev"_s.arg(yrs, feesOfYearsSql(yrs), rentSql(u"f.fee"_s), waitingSql(),
-                                                priceJoin(u"y.ev"_s), taxedSql());
+                                                priceJoin(u"y.ev"_s), taxedSql(), QString::number(to));
     }
     if (open.size() < to - from + 1)
         parts << u"SELECT e.eNkod AS owner, e.eEv AS ev, SUM(e.eAK) AS ak, COUNT(*) AS items, "
@@ -294,14 +294,18 @@ Rebuild buildYear(TData &d, int year)
                     u"  tMe VARCHAR(5) NULL, tMenny DECIMAL(24,6) NOT NULL DEFAULT 0, "_s,
                     u"  tErtek DECIMAL(24,6) NULL, tAr DOUBLE NULL, PRIMARY KEY (tNkod, tPkod) "_s,
                     u") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci"_s});
-        q->execSql({u"INSERT INTO evterm (tNkod, tPkod, tNev, tMe, tMenny, tErtek, tAr) "_s,
-                    u"SELECT o.owner, o.pkod, p.pNev, p.pMe, o.qty, o.value, o.price FROM ("_s +
-                        produceOfYearSql(year, years) + u") o LEFT JOIN termeny p ON p.pKod = o.pkod"_s});
-        q->execSql(
-            {u"UPDATE evmunk e JOIN (SELECT tNkod, GROUP_CONCAT(CONCAT(COALESCE(tNev, tPkod), ' ', "_s,
-             u"  REPLACE(FORMAT(ROUND(tMenny), 0), ',', _utf8mb4 X'C2A0' COLLATE utf8mb4_hungarian_ci), ' ', COALESCE(tMe, '')) "_s,
-             u"  ORDER BY tNev SEPARATOR ', ') AS t FROM evterm GROUP BY tNkod) x ON x.tNkod = e.xNKod "_s,
-             u"SET e.xTermeny = LEFT(x.t, 255)"_s});
+        // A register of money rents has no produce to look for.
+        const bool produce = hasProduceRents(d);
+        if (produce)
+            q->execSql({u"INSERT INTO evterm (tNkod, tPkod, tNev, tMe, tMenny, tErtek, tAr) "_s,
+                        u"SELECT o.owner, o.pkod, p.pNev, p.pMe, o.qty, o.value, o.price FROM ("_s +
+                            produceOfYearSql(year, years) + u") o LEFT JOIN termeny p ON p.pKod = o.pkod"_s});
+        if (produce)
+            q->execSql(
+                {u"UPDATE evmunk e JOIN (SELECT tNkod, GROUP_CONCAT(CONCAT(COALESCE(tNev, tPkod), ' ', "_s,
+                 u"  REPLACE(FORMAT(ROUND(tMenny), 0), ',', _utf8mb4 X'C2A0' COLLATE utf8mb4_hungarian_ci), ' ', COALESCE(tMe, '')) "_s,
+                 u"  ORDER BY tNev SEPARATOR ', ') AS t FROM evterm GROUP BY tNkod) x ON x.tNkod = e.xNKod "_s,
+                 u"SET e.xTermeny = LEFT(x.t, 255)"_s});
     } catch (const std::exception &e) {
         return {false, QString::fromUtf8(e.what())};
     }
@@ -326,8 +330,18 @@ QString produceOfYearSql(int year, const Years &years)
                                              priceJoin(QString::number(year)));
 }
 
+bool hasProduceRents(TData &d)
+{
+    Query *q = d.ZQ111;
+    q->setSql({u"SELECT EXISTS (SELECT 1 FROM haszn WHERE hPkod IS NOT NULL AND hAlap = 'T') AS van"_s});
+    q->open();
+    return q->fieldInt(u"van"_s) != 0;
+}
+
 QList<MissingPrice> missingPrices(TData &d, int from, int to)
 {
+    if (!hasProduceRents(d))
+        return {};
     const Years years = readYears(d);
     QList<int> open;
     for (int y = from; y <= to; ++y)

@@ -100,6 +100,8 @@ struct MissingPrice
     int year = 0;
     int owners = 0; // owners of such contracts
 };
+// Whether any contract states its rent in produce.
+bool hasProduceRents(TData &data);
 // The produce and years from `from` to `to` (the closed ones aside) that have no price.
 QList<MissingPrice> missingPrices(TData &data, int from, int to);
 // "búza (2026.), kukorica (2025.)"
