@@ -352,6 +352,9 @@ ALTER TABLE evber ADD COLUMN IF NOT EXISTS ePkod VARCHAR(5) NULL,
     ADD COLUMN IF NOT EXISTS eMenny DOUBLE NULL,
     ADD COLUMN IF NOT EXISTS eAr DOUBLE NULL;
 
+-- The leases that end soon are found by their end.
+ALTER TABLE haszn ADD INDEX IF NOT EXISTS ix_hIg (hIg);
+
 -- ---- personal income tax on the rent (schema version 3) -------------------------------------
 
 -- The tax rate of a year and any other withholding, in percent (the law changes): 15 % and nothing

@@ -5,6 +5,7 @@
 #include "codetables/codetables.h"
 #include "codetables/produce.h"
 #include "contracts/contracts.h"
+#include "contracts/ending.h"
 #include "maintenance/maintenance.h"
 #include "owners/owners.h"
 #include "parcels/parcels.h"
@@ -21,6 +22,7 @@ void registerAll()
     owners::registerWindows();
     parcels::registerWindows();
     contracts::registerWindows();
+    contracts::registerEnding();
     payments::registerWindows();
     settlement::registerWindows();
     maintenance::registerWindows();

@@ -1,5 +1,7 @@
 #include "app/tform1.h"
 
+#include "contracts/ending.h"
+
 #include "app/application.h"
 #include "datamodule/tdata.h"
 #include "foundation/ui.h"
@@ -11,6 +13,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QWidget>
 
@@ -110,6 +113,12 @@ void TForm1::FormCreate()
             return;
         }
         started = true;
+        // The leases that end soon, said at every start.
+        if (const int ending = contracts::endingWithin(90); ending > 0)
+            statusBar()->showMessage(
+                QStringLiteral("A következő 90 napban %1 haszonbérleti szerződés jár le (Szerződés › Lejáró "
+                               "szerződések).")
+                    .arg(ending));
     } catch (const std::exception &) {
         if (hasData()) {
             TData *d = &Data();
@@ -171,8 +180,13 @@ void TForm1::buildMenu()
             QStringLiteral("TForm30"), &TForm1::Bejelents1Click);
     addItem(nullptr, bar, QStringLiteral("Lekrdezs4"), QStringLiteral("Listák"), QStringLiteral("TForm25"),
             &TForm1::Lekrdezs4Click);
-    addItem(nullptr, bar, QStringLiteral("Haszonbrlet1"), QStringLiteral("Szerződés"),
+    // The contracts, and the leases that end soon.
+    Szerzodes1 = bar->addMenu(QStringLiteral("Szerződés"));
+    Szerzodes1->setObjectName(QStringLiteral("Szerzodes1"));
+    addItem(Szerzodes1, bar, QStringLiteral("Haszonbrlet1"), QStringLiteral("Szerződések"),
             QStringLiteral("TForm15"), &TForm1::Haszonbrlet1Click);
+    addItem(Szerzodes1, bar, QStringLiteral("Lejaro1"), QStringLiteral("Lejáró szerződések"),
+            QStringLiteral("TForm40"), &TForm1::Lejaro1Click);
     addItem(nullptr, bar, QStringLiteral("Bevitel1"), QStringLiteral("Tulajdonos"), QStringLiteral("TForm3"),
             &TForm1::Bevitel1Click);
     addItem(nullptr, bar, QStringLiteral("Tbla1"), QStringLiteral("Helyrajziszám"), QStringLiteral("TForm13"),
@@ -223,6 +237,10 @@ void TForm1::open(const QString &window)
     windows::openModal(window, this);
 }
 
+void TForm1::Lejaro1Click()
+{
+    open(QStringLiteral("TForm40"));
+}
 void TForm1::Szja1Click()
 {
     open(QStringLiteral("TForm39"));

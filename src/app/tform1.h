@@ -20,6 +20,7 @@ public:
     void updateMenu();
 
     QMenu *Kifizets1 = nullptr;
+    QMenu *Szerzodes1 = nullptr;
     QMenu *Trzsadat1 = nullptr;
     QMenu *Ments1 = nullptr;
     QMenu *Kilps1 = nullptr;
@@ -49,6 +50,7 @@ public slots:
     void Sg1Click();
     void Termeny1Click();
     void Szja1Click();
+    void Lejaro1Click();
     void Termenyar1Click();
     void Termenykiadas1Click();
 

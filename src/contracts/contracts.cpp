@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -328,6 +330,16 @@ TForm15::TForm15(QWidget *parent)
     : ListWindow(contractListSpec(), parent)
 {
     setObjectName(u"Form15"_s);
+    // The current contract renewed in one step, beside the list's own buttons.
+    Button9 =
+        button(Panel1, u"Button9"_s, u"Megújítás"_s,
+               u"Új szerződés ugyanarra a tulajdonosra és földre, a kiválasztott lejárta utáni naptól"_s);
+    static_cast<QHBoxLayout *>(Panel1->layout())->insertWidget(Panel1->layout()->count() - 1, Button9);
+    connect(Button9, &QPushButton::clicked, this, [this] {
+        Query *q = Data().ZQ10;
+        if (q->isOpen() && q->rowIndex() >= 0 && q->rowIndex() < q->rowCount())
+            contracts::renew(this, q->fieldText(u"hKod"_s));
+    });
     DBGrid1->setMinimumWidth(DBGrid1->fontMetrics().averageCharWidth() * 100);
 }
 
@@ -527,8 +539,55 @@ void TForm16::showMore()
         Edit13->clear();
         d.ZQ20->setSql({u"SELECT *           "_s, u"  FROM alresz      "_s, u"  WHERE aHkod = \"\" "_s});
         d.ZQ20->open();
+        if (!renewed.isEmpty())
+            fillRenewal();
     }
     Totals();
+}
+
+QString TForm16::itemsCode() const
+{
+    return renewed.isEmpty() ? box(u"Edit7"_s)->text() : renewed;
+}
+
+void TForm16::renewFrom(const QString &contractCode, const QDate &from, const QDate &to)
+{
+    renewed = contractCode;
+    renewedFrom = from;
+    renewedTo = to;
+}
+
+void TForm16::fillRenewal()
+{
+    TData &d = Data();
+    Query *q = d.ZQ13;
+    q->setSql({u"SELECT * FROM haszn WHERE hKod = :p1"_s});
+    q->setText(u"p1"_s, renewed);
+    q->open();
+    if (q->eof())
+        return;
+    box(u"Edit1"_s)
+        ->setText((q->fieldText(u"hSzam"_s) + u"/M"_s + QString::number(renewedFrom.year())).left(45));
+    box(u"Edit2"_s)->setText(formats::formatDate(renewedFrom));
+    box(u"Edit3"_s)->setText(formats::formatDate(renewedTo));
+    box(u"Edit5"_s)
+        ->setText(u"Megújítja: %1 (%2 – %3)"_s.arg(q->fieldText(u"hSzam"_s), q->fieldText(u"hTol"_s),
+                                                   q->fieldText(u"hIg"_s)));
+    ComboBox2->setCurrentIndex(std::max(0, ComboBox2->findData(q->fieldText(u"hSzja"_s))));
+    Edit13->setText(q->fieldText(u"hSzjaOk"_s));
+    showBasis(q->fieldText(u"hAlap"_s), q->isNull(u"hDij"_s) ? 0 : q->fieldNumber(u"hDij"_s),
+              q->fieldText(u"hPkod"_s), q->isNull(u"hMenny"_s) ? 0 : q->fieldNumber(u"hMenny"_s));
+    // The owner of the old contract.
+    d.ZQ30->setSql({u"SELECT * FROM tulaj      "_s, u"  WHERE nkod = :p1 "_s});
+    d.ZQ30->setText(u"p1"_s, q->fieldText(u"hNkod"_s));
+    d.ZQ30->open();
+    box(u"Edit8"_s)->setText(d.ZQ30->fieldText(u"nKod"_s));
+    // Its items, to be copied at OK; until then they are the old contract's, not to be changed here.
+    readItems(renewed);
+    for (QPushButton *b : {Button2, Button3, Button4}) {
+        b->setEnabled(false);
+        b->setToolTip(u"A megújított szerződés tételei az OK után módosíthatók"_s);
+    }
 }
 
 void TForm16::Totals()
@@ -536,7 +595,7 @@ void TForm16::Totals()
     Query *q = Data().ZQ22;
     q->setSql({u"SELECT ahKod, aAK, aHA, SUM(aAK) AS s_AK, SUM(aHA) AS s_HA "_s, u"  FROM Alresz         "_s,
                u"  WHERE ahKod = :p1 "_s, u"  GROUP BY ahKod   "_s});
-    q->setText(u"p1"_s, box(u"Edit7"_s)->text());
+    q->setText(u"p1"_s, itemsCode());
     q->open();
     // No item: no row, and the sums read as 0.
     box(u"Edit9"_s)->setText(formats::formatGrouped(q->fieldNumber(u"s_AK"_s), 2));
@@ -599,6 +658,18 @@ void TForm16::storeMore(const QString &code, bool added)
     }
     q->setText(u"p5"_s, code);
     q->execSql();
+    // A renewal: the old contract's items under the new code, each with a new code of its own.
+    if (added && !renewed.isEmpty()) {
+        q->setSql(
+            {u"INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA, aDatum, aJog, aTeljes, aVazlat, aSzoveg) "_s,
+             u"  SELECT CAST((SELECT COALESCE(MAX(aKodNum), 0) FROM alresz) + ROW_NUMBER() OVER (ORDER BY IDa) "_s,
+             u"    AS CHAR), :p1, aTkod, aMkod, aAK, aHA, :p3, aJog, aTeljes, aVazlat, aSzoveg "_s,
+             u"  FROM alresz WHERE aHkod = :p2"_s});
+        q->setText(u"p1"_s, code);
+        q->setText(u"p2"_s, renewed);
+        q->setDate(u"p3"_s, QDate::currentDate());
+        q->execSql();
+    }
 }
 
 bool TForm16::checkMore()
@@ -645,7 +716,7 @@ bool TForm16::checkMore()
     Query *q = Data().ZQ23;
     q->setSql({u"SELECT  aKod, count(aKod) AS adb "_s, u"  FROM alresz       "_s, u"  WHERE aHkod = :p1 "_s,
                u"  GROUP BY aHkod    "_s});
-    q->setText(u"p1"_s, box(u"Edit7"_s)->text());
+    q->setText(u"p1"_s, itemsCode());
     q->open();
     if (q->fieldInt(u"adb"_s) == 0) {
         ui::message(u"Nincs szerződésnek tételsora!"_s);
@@ -897,4 +968,52 @@ QString contracts::taxText(const QDate &from, const QDate &to, const QString &ov
 {
     const QString word = exempt(from, to, override) ? u"mentes"_s : u"adóköteles"_s;
     return override.isEmpty() ? word : word + u" (eltérően beállítva)"_s;
+}
+
+void contracts::renew(QWidget *parent, const QString &contractCode)
+{
+    TData &d = Data();
+    Query *q = d.ZQ140;
+    q->setSql({u"SELECT hSzam, hIg FROM haszn WHERE hKod = :p1"_s});
+    q->setText(u"p1"_s, contractCode);
+    q->open();
+    if (q->eof())
+        return;
+    const QString number = q->fieldText(u"hSzam"_s);
+    if (q->isNull(u"hIg"_s)) {
+        ui::message(u"A(z) %1 szerződésnek nincs vége: nincs mit megújítani."_s.arg(number));
+        return;
+    }
+    const QDate from = q->fieldDate(u"hIg"_s).addDays(1);
+    // The new period's years: five by default, which the tax exemption needs at least.
+    QDialog ask(parent);
+    ask.setObjectName(u"RenewDialog"_s);
+    ask.setWindowTitle(u"Megújítás"_s);
+    auto *form = new QFormLayout(&ask);
+    auto *years = new QSpinBox(&ask);
+    years->setObjectName(u"YearsBox"_s);
+    years->setRange(1, 20); // a lease runs at most twenty years (Fftv. 44. § (1))
+    years->setValue(5);
+    years->setSuffix(u" év"_s);
+    form->addRow(forms::label(
+        &ask, u"Label1"_s, u"A(z) %1 szerződés megújítása %2-tól"_s.arg(number, formats::formatDate(from))));
+    auto *yearsLabel = forms::label(&ask, u"Label2"_s, u"Időtartam:"_s);
+    yearsLabel->setBuddy(years);
+    form->addRow(yearsLabel, years);
+    form->addRow(
+        forms::label(&ask, u"Label3"_s,
+                     u"Legalább 5 év: a bérbeadó jövedelme így mentes a személyi jövedelemadó alól."_s));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
+    buttons->button(QDialogButtonBox::Ok)->setText(u"Megújít"_s);
+    buttons->button(QDialogButtonBox::Cancel)->setText(u"Mégsem"_s);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    form->addRow(buttons);
+    if (ui::showModal(ask) != QDialog::Accepted)
+        return;
+    const QDate to = from.addYears(years->value()).addDays(-1);
+    mv().hasznEditMode = u"Új haszonbérlet"_s;
+    TForm16 editor(parent);
+    editor.renewFrom(contractCode, from, to);
+    ui::showModal(editor);
 }

@@ -8,6 +8,8 @@
 #include "forms/editwindow.h"
 #include "forms/listwindow.h"
 
+#include <QDate>
+
 class DbGrid;
 class DbNavigator;
 class QGroupBox;
@@ -18,10 +20,11 @@ class TForm15 : public ListWindow
     Q_OBJECT
 public:
     explicit TForm15(QWidget *parent = nullptr);
+    QPushButton *Button9 = nullptr; // "Megújítás"
 };
 
 class QComboBox;
-class QDate;
+
 class QLabel;
 class QRadioButton;
 
@@ -57,6 +60,9 @@ public:
     void Button4Click();
     // The sums of the items' AK and HA into Edit9 and Edit10.
     void Totals();
+    // A renewal of `contractCode` (set before the window is shown in new mode): the new contract
+    // from `from` to `to` with the old one's owner, basis and items, stored only at OK.
+    void renewFrom(const QString &contractCode, const QDate &from, const QDate &to);
 
 protected:
     void fillMore() override;
@@ -67,6 +73,11 @@ protected:
 private:
     void showBasis(const QString &basis, double fee, const QString &produce, double quantity);
     void showTax();
+    void fillRenewal();
+    // The contract whose items the window shows: its own, or the renewed one's until OK.
+    QString itemsCode() const;
+    QString renewed;
+    QDate renewedFrom, renewedTo;
     void basisChosen();
     // A new contract's code, held while the window is open: its items are stored under it before
     // the header, and no other copy may take the same code (or delete those items).
@@ -114,4 +125,8 @@ QString taxText(const QDate &from, const QDate &to, const QString &override);
 // with their owners in ZQ13, the first contract's items in ZQ12 and their totals in ZQ11.
 void preparePrint();
 void registerWindows();
+// Renews a contract: asks the years of the new period (5 by default: the tax exemption needs at
+// least five), and opens the contract window in new mode filled with the new contract (the same
+// owner and items, from the day after the old one ends). Nothing is stored until its OK.
+void renew(QWidget *parent, const QString &contractCode);
 } // namespace contracts

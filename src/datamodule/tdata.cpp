@@ -107,6 +107,7 @@ TData::TData(const ConnectionSettings &settings, QObject *parent)
     ZQ130 = makeQuery(QStringLiteral("ZQ130"));
     ZQ132 = makeQuery(QStringLiteral("ZQ132"));
     ZQ133 = makeQuery(QStringLiteral("ZQ133"));
+    ZQ140 = makeQuery(QStringLiteral("ZQ140"));
 
     DQ10 = makeSource(ZQ10, QStringLiteral("DQ10"));
     DS11 = makeSource(ZQ11, QStringLiteral("DS11"));
@@ -124,6 +125,7 @@ TData::TData(const ConnectionSettings &settings, QObject *parent)
     DS110 = makeSource(ZQ110, QStringLiteral("DS110"));
     DQ120 = makeSource(ZQ120, QStringLiteral("DQ120"));
     DQ130 = makeSource(ZQ130, QStringLiteral("DQ130"));
+    DQ140 = makeSource(ZQ140, QStringLiteral("DQ140"));
     DataSource **tableSources[] = {&DS1, &DS2, &DS3, &DS4, &DS5, &DS6, &DS7, &DS8, &DS9, &DS10};
     for (int i = 0; i < 10; ++i)
         *tableSources[i] = makeSource(*views[i], QStringLiteral("DS%1").arg(i + 1));
@@ -152,6 +154,7 @@ TData::TData(const ConnectionSettings &settings, QObject *parent)
     makeDataset(117, ZQ117);
     makeDataset(123, ZQ123);
     makeDataset(133, ZQ133);
+    makeDataset(140, ZQ140);
     auto master = std::make_unique<report::UserDataset>(QStringLiteral("MasterDataset"));
     auto detail = std::make_unique<report::UserDataset>(QStringLiteral("DetailDataset"));
     MasterDataset = master.get();

@@ -52,9 +52,10 @@ public:
     Query *ZQ117;                 // the owners' produce to hand out
     Query *ZQ120, *ZQ122, *ZQ123; // produce: the list, its statements
     Query *ZQ130, *ZQ132, *ZQ133; // prices of produce by year: the list, its statements
+    Query *ZQ140;                 // the leases that end soon
 
     DataSource *DQ10, *DS11, *DQ12, *DQ20, *DQ30, *DQ31, *DQ40, *DQ50, *DQ60, *DQ70, *DQ80, *DQ90, *DQ100,
-        *DS110, *DQ120, *DQ130;
+        *DS110, *DQ120, *DQ130, *DQ140;
     DataSource *DS1, *DS2, *DS3, *DS4, *DS5, *DS6, *DS7, *DS8, *DS9, *DS10;
 
     // The table views in the order start-up closes and opens them.

@@ -4,6 +4,7 @@
 #include "datamodule/tdata.h"
 #include "forms/dbwidgets.h"
 #include "forms/editwindow.h"
+#include "forms/tospreadsheet.h"
 #include "foundation/globals.h"
 #include "foundation/keys.h"
 #include "foundation/transaction.h"
@@ -90,9 +91,12 @@ ListWindow::ListWindow(ListSpec spec, QWidget *parent)
          &ListWindow::Button1Click);
     make(Button7, QStringLiteral("Button7"), QStringLiteral("Nyomtat"), s.hintPrint,
          &ListWindow::Button7Click);
+    make(Button8, QStringLiteral("Button8"), QStringLiteral("Táblázatba"),
+         QStringLiteral("A lista, ahogy látható, táblázatba (Excel vagy CSV)"), &ListWindow::Button8Click);
     Button6->setAutoDefault(false);
     for (const auto &name : std::as_const(s.buttonOrder))
         buttons->addWidget(Panel1->findChild<QPushButton *>(name));
+    buttons->addWidget(Button8);
     outer->addWidget(Panel1);
 
     // Tab order: search box, search button, the grid, the navigator, then the buttons.
@@ -102,6 +106,7 @@ ListWindow::ListWindow(ListSpec spec, QWidget *parent)
         chain << b;
     for (const auto &name : std::as_const(s.buttonTabOrder))
         chain << Panel1->findChild<QPushButton *>(name);
+    chain << Button8;
     for (int i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 
@@ -239,6 +244,11 @@ void ListWindow::Button7Click()
 {
     if (s.print)
         s.print();
+}
+
+void ListWindow::Button8Click()
+{
+    forms::toSpreadsheet(this, spreadsheet::fromSource(*s.source, s.caption), s.caption);
 }
 
 void ListWindow::Button1Click()

@@ -108,6 +108,7 @@ public:
     QWidget *Panel1 = nullptr;
     QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr,
                 *Button5 = nullptr, *Button7 = nullptr;
+    QPushButton *Button8 = nullptr; // "Táblázatba": the list as it shows, to a spreadsheet
 
     const ListSpec &spec() const { return s; }
 
@@ -121,6 +122,7 @@ public:
     void Button3Click(); // Módosít
     void Button4Click(); // Töröl
     void Button7Click(); // Nyomtat
+    void Button8Click(); // Táblázatba
     void Button1Click(); // Kiválaszt
     void Button5Click(); // Mégsem
 

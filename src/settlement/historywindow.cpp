@@ -3,6 +3,7 @@
 #include "datamodule/tdata.h"
 #include "forms/controls.h"
 #include "forms/printing.h"
+#include "forms/tospreadsheet.h"
 #include "foundation/formats.h"
 #include "foundation/globals.h"
 #include "foundation/keys.h"
@@ -52,11 +53,48 @@ TForm33::TForm33(QWidget *parent)
     auto *bottom = new QHBoxLayout;
     Button1 = button(this, u"Button1"_s, u"Nyomtat"_s, u"Az egyenleg nyomtatása évenként."_s);
     Button2 = button(this, u"Button2"_s, u"Kilépés"_s, u"Kilépés, ablak bezárás"_s);
+    Button3 =
+        button(this, u"Button3"_s, u"Táblázatba"_s, u"Az egyenleg évenként táblázatba (Excel vagy CSV)"_s);
     bottom->addWidget(Button1);
+    bottom->addWidget(Button3);
     bottom->addStretch();
     bottom->addWidget(Button2);
     outer->addLayout(bottom);
     connect(Button1, &QPushButton::clicked, this, &TForm33::Button1Click);
+    connect(Button3, &QPushButton::clicked, this, [this] {
+        using K = spreadsheet::Column::Kind;
+        spreadsheet::Sheet sheet;
+        sheet.name = u"Egyenleg"_s;
+        sheet.columns = {{u"Év"_s, K::Number, 0},
+                         {u"Bérleti díj"_s, K::Number, 2},
+                         {u"Kifizetve"_s, K::Number, 2},
+                         {u"Egyenleg"_s, K::Number, 2},
+                         {u"Halmozott egyenleg"_s, K::Number, 2},
+                         {u"Állapot"_s, K::Text, 0},
+                         {u"Termény"_s, K::Text, 0}};
+        const QList<settlement::YearBalance> list = rows;
+        sheet.rows = int(list.size());
+        sheet.cell = [list](int r, int c) -> QVariant {
+            const settlement::YearBalance &b = list[r];
+            switch (c) {
+            case 0:
+                return b.year;
+            case 1:
+                return b.rent;
+            case 2:
+                return b.paid;
+            case 3:
+                return b.balance;
+            case 4:
+                return b.running;
+            case 5:
+                return b.waiting ? u"árra vár"_s : b.closed ? u"lezárt"_s : u"nyitott"_s;
+            default:
+                return b.produce;
+            }
+        };
+        forms::toSpreadsheet(this, sheet, u"Egyenleg %1"_s.arg(owner));
+    });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

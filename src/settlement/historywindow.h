@@ -18,11 +18,12 @@ class TForm33 : public QDialog
 public:
     explicit TForm33(QWidget *parent = nullptr);
 
-    QLabel *Label1;       // the owner
-    QTableWidget *Grid1;  // Év, Bérleti díj, Kifizetve, Egyenleg, Halmozott, Állapot
-    QLabel *Label2;       // what is to pay this year
-    QPushButton *Button1; // Nyomtat
-    QPushButton *Button2; // Kilépés
+    QLabel *Label1;                 // the owner
+    QTableWidget *Grid1;            // Év, Bérleti díj, Kifizetve, Egyenleg, Halmozott, Állapot
+    QLabel *Label2;                 // what is to pay this year
+    QPushButton *Button1;           // Nyomtat
+    QPushButton *Button2;           // Kilépés
+    QPushButton *Button3 = nullptr; // Táblázatba
 
     // Shows the account of `owner` (the owner list's current owner when the window is opened
     // from it).

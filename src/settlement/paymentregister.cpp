@@ -5,6 +5,7 @@
 #include "forms/controls.h"
 #include "forms/dbwidgets.h"
 #include "forms/printing.h"
+#include "forms/tospreadsheet.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -91,10 +92,17 @@ TForm22::TForm22(QWidget *parent)
     DBNavigator1 = new DbNavigator(d.DS110, u"DBNavigator1"_s, this);
     Button1 = button(this, u"Button1"_s, u"Nyomtat"_s, u"Nyomtatás"_s);
     Button2 = button(this, u"Button2"_s, u"Mégsem"_s, u"Kilépés"_s);
-    QHBoxLayout *row = buttonRow({}, {Button1, Button2});
+    Button3 = button(this, u"Button3"_s, u"Táblázatba"_s,
+                     u"A jegyzék, ahogy látható, táblázatba (Excel vagy CSV)"_s);
+    QHBoxLayout *row = buttonRow({}, {Button3, Button1, Button2});
     row->insertWidget(0, DBNavigator1);
     outer->addLayout(row);
-    setActions({Button1});
+    setActions({Button1, Button3});
+    connect(Button3, &QPushButton::clicked, this, [this] {
+        if (mayAct())
+            forms::toSpreadsheet(this, spreadsheet::fromSource(*Data().DS110, u"Jegyzék %1"_s.arg(year())),
+                                 u"Kifizetesi jegyzek %1"_s.arg(year()));
+    });
     connect(Button1, &QPushButton::clicked, this, &TForm22::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     resize(1000, 600);

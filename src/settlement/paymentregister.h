@@ -21,6 +21,7 @@ public:
     DbGrid *DBGrid1;
     DbNavigator *DBNavigator1;
     QPushButton *Button1, *Button2;
+    QPushButton *Button3 = nullptr; // Táblázatba
 
     void Button1Click(); // Nyomtat
 

@@ -3,6 +3,7 @@
 #include "datamodule/tdata.h"
 #include "forms/controls.h"
 #include "forms/printing.h"
+#include "forms/tospreadsheet.h"
 #include "foundation/connection.h"
 #include "foundation/formats.h"
 #include "foundation/transaction.h"
@@ -209,8 +210,40 @@ TForm31::TForm31(QWidget *parent)
                u"A megjelöltek átutalási kötegfájlja a bank internetes felületére (ISO 20022 XML és CSV)"_s);
     Button1 = button(this, u"Button1"_s, u"Nyomtat"_s, u"Átutalási lista és postai utalvány lista"_s);
     Button2 = button(this, u"Button2"_s, u"Mégsem"_s, u"Kilépés"_s);
-    outer->addLayout(buttonRow({Button8, Button3}, {Button5, Button1, Button2}));
-    setActions({Button5, Button1, Button8, Button3});
+    Button9 =
+        button(this, u"Button9"_s, u"Táblázatba"_s, u"A lista, ahogy látható, táblázatba (Excel vagy CSV)"_s);
+    outer->addLayout(buttonRow({Button8, Button3}, {Button5, Button9, Button1, Button2}));
+    setActions({Button5, Button1, Button8, Button3, Button9});
+    connect(Button9, &QPushButton::clicked, this, [this] {
+        if (!mayAct())
+            return;
+        using K = spreadsheet::Column::Kind;
+        spreadsheet::Sheet sheet;
+        sheet.name = u"Átutalás %1"_s.arg(year());
+        sheet.columns = {{u"Név"_s, K::Text, 0},           {u"Kód"_s, K::Text, 0},
+                         {u"Cím"_s, K::Text, 0},           {u"Számlaszám"_s, K::Text, 0},
+                         {u"Összeg (Ft)"_s, K::Number, 0}, {u"Termény"_s, K::Text, 0}};
+        const QList<payout::Line> rows = model->rows;
+        sheet.rows = int(rows.size());
+        sheet.cell = [rows](int r, int c) -> QVariant {
+            const payout::Line &l = rows[r];
+            switch (c) {
+            case 0:
+                return l.name;
+            case 1:
+                return l.code;
+            case 2:
+                return l.address();
+            case 3:
+                return l.accountShown();
+            case 4:
+                return double(l.forint);
+            default:
+                return l.produce;
+            }
+        };
+        forms::toSpreadsheet(this, sheet, u"Atutalas %1"_s.arg(year()));
+    });
 
     // The batches made and not yet booked: what the bank accepted is booked here, exactly.
     GroupBox1 = new QGroupBox(u"Elkészült, még nem rögzített kötegek"_s, this);

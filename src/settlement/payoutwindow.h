@@ -28,10 +28,11 @@ public:
     QLineEdit *Edit3; // the day the bank is to execute the transfers
     QTableView *DBGrid1;
     QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button8;
-    QGroupBox *GroupBox1; // the batches made and not yet booked
-    QComboBox *ComboBox1; // which of them
-    QPushButton *Button6; // Teljesült: the bank accepted it; its payments are booked
-    QPushButton *Button7; // Köteg törlése: it did not go out
+    QPushButton *Button9 = nullptr; // Táblázatba
+    QGroupBox *GroupBox1;           // the batches made and not yet booked
+    QComboBox *ComboBox1;           // which of them
+    QPushButton *Button6;           // Teljesült: the bank accepted it; its payments are booked
+    QPushButton *Button7;           // Köteg törlése: it did not go out
 
     const QList<payout::Line> &lines() const;
     std::vector<bool> payoutTicks() const;

@@ -378,6 +378,11 @@ QStringList carriedFees(TData &d, int year)
 {
     const Years years = readYears(d);
     Query *q = d.ZQ111;
+    // Most years every branch has its fee: then no item needs to be looked at.
+    q->setSql({u"SELECT COUNT(*) AS db FROM ("_s + feesOfYearSql(year) + u") f WHERE f.carried"_s});
+    q->open();
+    if (q->fieldInt(u"db"_s) == 0)
+        return {};
     q->setSql(
         {u"SELECT DISTINCT m.mMuvag, m.mMino FROM ("_s + feesOfYearSql(year) + u") f "_s,
          u"JOIN muvag m ON m.mKod = f.mKod "_s,

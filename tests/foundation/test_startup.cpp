@@ -41,16 +41,27 @@ private slots:
             const char *name, *caption;
         };
         const Item expected[] = {
-            {"Bizonylat1", "Terményben"},  {"Jegyzk1", "Jegyzék"},
-            {"Atutalas1", "Átutalás"},     {"Csoportos1", "Csoportos feladás"},
-            {"Igazols1", "Igazolás"},      {"Evlezaras1", "Év lezárása"},
-            {"Bejelents1", "Bejelentés"},  {"Lekrdezs4", "Listák"},
-            {"Haszonbrlet1", "Szerződés"}, {"Bevitel1", "Tulajdonos"},
-            {"Tbla1", "Helyrajziszám"},    {"mvelsig1", "Művelési ág"},
-            {"Helysgnv2", "Helységnév"},   {"Tulajdonforma2", "Tulajdonforma"},
-            {"Fekvs2", "Fekvés"},          {"Ellenrzs1", "Ellenörzés"},
-            {"Adatments1", "Adat export"}, {"Vge1", "Vége"},
-            {"Nvjegy1", "Névjegy"},        {"Sg1", "Súgó"},
+            {"Bizonylat1", "Terményben"},
+            {"Jegyzk1", "Jegyzék"},
+            {"Atutalas1", "Átutalás"},
+            {"Csoportos1", "Csoportos feladás"},
+            {"Igazols1", "Igazolás"},
+            {"Evlezaras1", "Év lezárása"},
+            {"Bejelents1", "Bejelentés"},
+            {"Lekrdezs4", "Listák"},
+            {"Haszonbrlet1", "Szerződések"},
+            {"Lejaro1", "Lejáró szerződések"},
+            {"Bevitel1", "Tulajdonos"},
+            {"Tbla1", "Helyrajziszám"},
+            {"mvelsig1", "Művelési ág"},
+            {"Helysgnv2", "Helységnév"},
+            {"Tulajdonforma2", "Tulajdonforma"},
+            {"Fekvs2", "Fekvés"},
+            {"Ellenrzs1", "Ellenörzés"},
+            {"Adatments1", "Adat export"},
+            {"Vge1", "Vége"},
+            {"Nvjegy1", "Névjegy"},
+            {"Sg1", "Súgó"},
         };
         for (const auto &item : expected) {
             auto *a = form.findChild<QAction *>(item.name);
