@@ -192,7 +192,8 @@ void TForm39::Button1Click()
         d.variables.set(u"v_s%1"_s.arg(c + 1), sums[c]);
     d.variables.set(u"v_cim"_s,
                     u"%1 – %2. adóév"_s.arg(QString::fromUtf8(kTabTitles[tab])).arg(YearBox->value()));
-    printTemplate(u"szja.frf"_s, QPageLayout::Landscape);
+    // The monthly table has amounts from its fourth column on, the others from their sixth.
+    printTemplate(tab == 0 ? u"szja-havi.frf"_s : u"szja.frf"_s, QPageLayout::Landscape);
 }
 
 void TForm39::Button2Click()

@@ -336,6 +336,7 @@ private slots:
         const std::vector<bool> all(size_t(d.ZQ22->rowCount()), true);
         postGroup(d, *d.ZQ22, all, thisYear(), QDate::currentDate(), "Bérleti díj", {});
         QVERIFY(wt::copyTemplate("szja.frf"));
+        QVERIFY(wt::copyTemplate("szja-havi.frf"));
         QVERIFY(wt::copyTemplate("igazolas.frf"));
         UiDriver driver;
         {
