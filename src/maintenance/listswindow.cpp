@@ -4,6 +4,7 @@
 #include "datamodule/tdata.h"
 #include "forms/controls.h"
 #include "forms/printing.h"
+#include "forms/tospreadsheet.h"
 #include "foundation/keys.h"
 #include "foundation/windows.h"
 
@@ -54,12 +55,15 @@ TForm25::TForm25(QWidget *parent)
     Button5 = button(this, u"Button5"_s, u"Mégsem"_s, u"Kilépés, ablak bezárás"_s);
     row->addWidget(Button8);
     row->addStretch();
+    Button9 = button(this, u"Button9"_s, u"Táblázatba"_s, u"A lista tételei táblázatba (Excel vagy CSV)"_s);
     row->addWidget(Button7);
+    row->addWidget(Button9);
     row->addWidget(Button5);
     outer->addLayout(row);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     connect(Button8, &QPushButton::clicked, this, &TForm25::Button8Click);
     connect(Button7, &QPushButton::clicked, this, &TForm25::Button7Click);
+    connect(Button9, &QPushButton::clicked, this, &TForm25::Button9Click);
     connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -154,4 +158,54 @@ void TForm25::Button7Click()
     (d.*l.items)();
     (d.*l.sums)();
     printTemplate(u"lista%1.frf"_s.arg(list), QPageLayout::Portrait);
+}
+
+void TForm25::Button9Click()
+{
+    TData &d = Data();
+    const int list = choice();
+    Query *q = d.ZQ13;
+    // The rows the list prints, one a line: each item with its contract, owner, parcel and town
+    // (the payment's row for list 7), of the code chosen.
+    if (list == 7) {
+        q->setSql({u"SELECT kKod, kDatum, kEv, kMegnev, kMenny, kMe, kEar, kFt, kSzja, kNetto, nKod, nNev "_s,
+                   u"  FROM kifiz JOIN tulaj ON tulaj.nKod = kifiz.kNkod WHERE kKod = :p1"_s});
+    } else {
+        static const char *conditions[] = {"haszn.hKod = :p1", "haszn.hNkod = :p1", "alresz.aTkod = :p1",
+                                           "varos.vKod = :p1"};
+        q->setSql(
+            {u"SELECT haszn.hSzam, haszn.hTol, haszn.hIg, tulaj.nKod, tulaj.nNev, tabla.tHrsz, "_s,
+             u"  varos.vHelyseg, muvag.mMuvag, alresz.aAK, alresz.aHA "_s,
+             u"  FROM haszn JOIN alresz ON alresz.aHkod = haszn.hKod "_s,
+             u"  JOIN tulaj ON tulaj.nKod = haszn.hNkod JOIN tabla ON tabla.tKod = alresz.aTkod "_s,
+             u"  JOIN varos ON varos.vKod = tabla.tVkod LEFT JOIN muvag ON muvag.mKod = alresz.aMkod "_s,
+             u"  WHERE %1 ORDER BY haszn.hSzam, tabla.tHrsz"_s.arg(QLatin1String(conditions[list - 3]))});
+    }
+    q->setText(u"p1"_s, Edit2->text());
+    q->open();
+    const QList<spreadsheet::Field> fields = list == 7
+                                                 ? QList<spreadsheet::Field>{{u"kKod"_s, u"Bizonylat"_s},
+                                                                             {u"kDatum"_s, u"Dátum"_s},
+                                                                             {u"kEv"_s, u"Év"_s},
+                                                                             {u"kMegnev"_s, u"Megnevezés"_s},
+                                                                             {u"kMenny"_s, u"Mennyiség"_s},
+                                                                             {u"kMe"_s, u"Egység"_s},
+                                                                             {u"kEar"_s, u"Egységár"_s},
+                                                                             {u"kFt"_s, u"Kifizetve (Ft)"_s},
+                                                                             {u"kSzja"_s, u"Levont SZJA"_s},
+                                                                             {u"kNetto"_s, u"Nettó"_s},
+                                                                             {u"nKod"_s, u"Névkód"_s},
+                                                                             {u"nNev"_s, u"Tulajdonos"_s}}
+                                                 : QList<spreadsheet::Field>{{u"hSzam"_s, u"Szerződésszám"_s},
+                                                                             {u"hTol"_s, u"Tól"_s},
+                                                                             {u"hIg"_s, u"Ig"_s},
+                                                                             {u"nKod"_s, u"Névkód"_s},
+                                                                             {u"nNev"_s, u"Tulajdonos"_s},
+                                                                             {u"tHrsz"_s, u"Hrsz"_s},
+                                                                             {u"vHelyseg"_s, u"Település"_s},
+                                                                             {u"mMuvag"_s, u"Művelési ág"_s},
+                                                                             {u"aAK"_s, u"AK"_s},
+                                                                             {u"aHA"_s, u"HA"_s}};
+    const QString name = u"Lista %1 %2"_s.arg(list).arg(Edit2->text());
+    forms::toSpreadsheet(this, spreadsheet::fromQuery(*q, fields, name), name);
 }

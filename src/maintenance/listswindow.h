@@ -18,10 +18,12 @@ public:
     QGroupBox *GroupBox1;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5;
     QPushButton *Button8, *Button7, *Button5;
-    QLineEdit *Edit2; // the picked code (hidden)
+    QPushButton *Button9 = nullptr; // Táblázatba
+    QLineEdit *Edit2;               // the picked code (hidden)
 
     void Button8Click(); // Kiválasztás
     void Button7Click(); // Nyomtat
+    void Button9Click(); // Táblázatba: the list's rows, to a spreadsheet
 
 private:
     int choice() const; // 3 … 7

@@ -10,6 +10,8 @@
 #include "datamodule/spreadsheet.h"
 #include "datamodule/tdata.h"
 #include "foundation/globals.h"
+#include "foundation/windows.h"
+#include "maintenance/listswindow.h"
 #include "owners/owners.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +99,45 @@ private slots:
                                "Kód;Név;Született;Ir.szám;Összeg\r\n"));
         QVERIFY(csv.contains("0123;Őry Ödön;1948.03.12;6100;1234,50\r\n"));
         QVERIFY(csv.contains("7;Ács Éva;;0611;0,25\r\n"));
+    }
+
+    // "Táblázatba" of a list window writes what its grid shows, in its order; the lists window's,
+    // the rows its list prints.
+    void theWindowsWriteWhatTheyShow()
+    {
+        TestDb db(true);
+        db.exec("INSERT INTO tulaj (nKod, nNev) VALUES ('1', 'Zsák Zoltán'), ('2', 'Ács Éva');"
+                "INSERT INTO varos (vKod, vHelyseg) VALUES ('1', 'Bugac');"
+                "INSERT INTO tabla (tKod, tHrsz, tVkod) VALUES ('1', '0101/2', '1');"
+                "INSERT INTO haszn (hKod, hSzam, hNkod, hTol, hIg) VALUES ('1', 'HB-1', '1', '2020-01-01', "
+                "'2030-12-31');"
+                "INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES ('1', '1', '1', '1', 12.5, "
+                "1.25);");
+        db.data();
+        UiDriver driver;
+        QTemporaryDir dir;
+        {
+            std::unique_ptr<QDialog> owners(windows::create("TForm3", nullptr));
+            QVERIFY(wt::showActive(*owners));
+            driver.saveNames = {dir.filePath("tulajdonosok.xlsx")};
+            QTest::mouseClick(owners->findChild<QPushButton *>("Button8"), Qt::LeftButton);
+        }
+        QCOMPARE(driver.lastText(),
+                 QString("A táblázat elkészült (2 sor): %1").arg(dir.filePath("tulajdonosok.xlsx")));
+        const QStringList rows = readXlsx(dir.filePath("tulajdonosok.xlsx"));
+        QVERIFY2(rows.value(1).contains("str:Ács Éva") && rows.value(2).contains("str:Zsák Zoltán"),
+                 qPrintable(rows.join('\n')));
+        TForm25 lists;
+        QVERIFY(wt::showActive(lists));
+        lists.RadioButton2->setChecked(true); // by owner
+        lists.Edit2->setText("1");
+        driver.saveNames = {dir.filePath("lista.csv")};
+        QTest::mouseClick(lists.Button9, Qt::LeftButton);
+        QFile csv(dir.filePath("lista.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(csv.readAll());
+        QVERIFY2(text.contains("HB-1;2020.01.01;2030.12.31;1;Zsák Zoltán;0101/2;Bugac;szántó;12,5;1,25"),
+                 qPrintable(text));
     }
 
     // Cancelled half-way, it leaves no file, and an earlier file of the name stays as it was.
