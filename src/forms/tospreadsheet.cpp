@@ -13,18 +13,20 @@ using namespace Qt::StringLiterals;
 
 namespace forms {
 
-bool toSpreadsheet(QWidget *parent, const spreadsheet::Sheet &sheet, const QString &name)
+bool toSpreadsheet(QWidget *parent, const spreadsheet::Sheet &sheet, const QString &name,
+                   const QString &suffix)
 {
     QString base = name;
     for (QChar &c : base)
         if (!c.isLetterOrNumber())
             c = u'-';
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed =
-        QDir(folder.isEmpty() ? QDir::homePath() : folder)
-            .filePath(u"%1-%2.xlsx"_s.arg(base.toLower(), QDate::currentDate().toString(u"yyyy-MM-dd"_s)));
+    const QString proposed = QDir(folder.isEmpty() ? QDir::homePath() : folder)
+                                 .filePath(u"%1-%2.%3"_s.arg(
+                                     base.toLower(), QDate::currentDate().toString(u"yyyy-MM-dd"_s), suffix));
+    const QString xlsx = u"Excel-munkafüzet (*.xlsx)"_s, csv = u"CSV, pontosvesszővel (*.csv)"_s;
     QString path = ui::saveFileName(parent, u"Táblázat mentése"_s, proposed,
-                                    u"Excel-munkafüzet (*.xlsx);;CSV, pontosvesszővel (*.csv)"_s);
+                                    suffix == u"csv"_s ? csv + u";;"_s + xlsx : xlsx + u";;"_s + csv);
     if (path.isEmpty())
         return false;
     if (!path.endsWith(u".xlsx"_s, Qt::CaseInsensitive) && !path.endsWith(u".csv"_s, Qt::CaseInsensitive))

@@ -8,8 +8,10 @@ class QWidget;
 
 namespace forms {
 
-// Asks for the file (proposing "<name>-<date>.xlsx" in the user's documents), writes the sheet and
-// says how it went. False when nothing was written (no file named, cancelled, failed).
-bool toSpreadsheet(QWidget *parent, const spreadsheet::Sheet &sheet, const QString &name);
+// Asks for the file (proposing "<name>-<date>.<suffix>" in the user's documents: "xlsx" or "csv"),
+// writes the sheet and says how it went. False when nothing was written (no file named, cancelled,
+// failed).
+bool toSpreadsheet(QWidget *parent, const spreadsheet::Sheet &sheet, const QString &name,
+                   const QString &suffix = QStringLiteral("xlsx"));
 
 } // namespace forms

@@ -15,11 +15,6 @@
 
 namespace settlement {
 
-qint64 toFiller(double forint)
-{
-    return std::llround(forint * 100.0);
-}
-
 qint64 roundToFive(double balance)
 {
     return roundFillerToFive(toFiller(balance));

@@ -20,9 +20,7 @@ namespace settlement {
 
 // ---- money ------------------------------------------------------------------------------------
 
-// A balance in whole fillér: the stored money rounded to two decimals, so that the floating-point
-// noise of AK × fee (1,13 × 100 = 112,99999…) never decides a rounding.
-qint64 toFiller(double forint);
+// toFiller (year.h): a balance in whole fillér.
 
 // The amount of a cash payout: the balance rounded to the fillér, then to 5 forint — down when the
 // remainder modulo 5 is below 3, up from 3: 1102,99 → 1100, 1103 → 1105, 1107,99 → 1105,

@@ -1,6 +1,7 @@
 #include "settlement/tax.h"
 
 #include "datamodule/query.h"
+#include "datamodule/spreadsheet.h"
 #include "datamodule/tdata.h"
 #include "foundation/formats.h"
 #include "settlement/year.h"
@@ -11,14 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace settlement::tax {
-
-namespace {
-// Money to the fillér (the stored forint may carry the noise of a double).
-qint64 toFiller(double forint)
-{
-    return std::llround(forint * 100.0);
-}
-} // namespace
 
 Rates rates(TData &d, int year)
 {
@@ -425,32 +418,23 @@ Table endedExemptions(TData &d, int year)
     return t;
 }
 
-QByteArray csv(const Table &t)
+spreadsheet::Sheet sheet(const Table &t, const QString &name)
 {
-    auto field = [](QString s) {
-        if (s.contains(u';') || s.contains(u'"') || s.contains(u'\n')) {
-            s.replace(u"\""_s, u"\"\""_s);
-            s = u"\""_s + s + u"\""_s;
-        }
-        return s;
+    spreadsheet::Sheet s;
+    s.name = name;
+    for (int c = 0; c < t.titles.size(); ++c)
+        s.columns << spreadsheet::Column{t.titles[c],
+                                         t.amounts.contains(c) ? spreadsheet::Column::Kind::Number
+                                                               : spreadsheet::Column::Kind::Text,
+                                         t.amounts.contains(c) ? 2 : 0};
+    s.rows = int(t.rows.size());
+    s.cell = [t](int r, int c) -> QVariant {
+        const int a = int(t.amounts.indexOf(c));
+        if (a >= 0)
+            return double(t.values.value(r).value(a)) / 100.0;
+        return t.rows.value(r).value(c);
     };
-    QString out;
-    QStringList head;
-    for (const QString &title : t.titles)
-        head << field(title);
-    out += head.join(u';') + u"\r\n"_s;
-    for (int r = 0; r < t.rows.size(); ++r) {
-        QStringList line;
-        for (int c = 0; c < t.rows[r].size(); ++c) {
-            const int a = int(t.amounts.indexOf(c));
-            // Amounts as numbers a spreadsheet reads: a decimal comma, no grouping.
-            line << (a >= 0 && a < t.values.value(r).size()
-                         ? QString::number(double(t.values[r][a]) / 100.0, 'f', 2).replace(u'.', u',')
-                         : field(t.rows[r][c]));
-        }
-        out += line.join(u';') + u"\r\n"_s;
-    }
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    return s;
 }
 
 } // namespace settlement::tax

@@ -22,6 +22,8 @@
 //   already (szjabef), it is not rewritten: a correction of the opposite sign is recorded in the
 //   month the change is made.
 
+#include "datamodule/spreadsheet.h"
+
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -130,7 +132,7 @@ Table untaxed(TData &data, int year);
 // Contracts whose exemption ended (a fixed term now shorter than five years) while payments of
 // their owner counted as exempt, with the years concerned.
 Table endedExemptions(TData &data, int year);
-// A table as the accountant's CSV: UTF-8 with BOM, semicolons, decimal commas, amounts as numbers.
-QByteArray csv(const Table &table);
+// A table as a spreadsheet for the accountant: amounts as numbers (two decimals), the rest as text.
+spreadsheet::Sheet sheet(const Table &table, const QString &name);
 
 } // namespace settlement::tax

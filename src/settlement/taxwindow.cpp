@@ -3,12 +3,12 @@
 #include "datamodule/tdata.h"
 #include "forms/controls.h"
 #include "forms/printing.h"
+#include "forms/tospreadsheet.h"
 #include "foundation/formats.h"
 #include "foundation/ui.h"
 
 #include <QDate>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -121,7 +121,8 @@ TForm39::TForm39(QWidget *parent)
     Button3 = button(this, u"Button3"_s, u"Befizetve"_s,
                      u"A kijelölt hónap adója befizetve: a hónap számai ezután nem íródnak át"_s);
     Button1 = button(this, u"Button1"_s, u"Nyomtat"_s, u"A látható táblázat nyomtatása"_s);
-    Button2 = button(this, u"Button2"_s, u"CSV"_s, u"A látható táblázat CSV fájlba, a könyvelőnek"_s);
+    Button2 = button(this, u"Button2"_s, u"CSV"_s,
+                     u"A látható táblázat CSV fájlba (vagy Excel-munkafüzetbe), a könyvelőnek"_s);
     Button5 = button(this, u"Button5"_s, u"Bezár"_s, u"Ablak zárás"_s);
     buttons->addWidget(Button3);
     buttons->addStretch();
@@ -198,21 +199,10 @@ void TForm39::Button1Click()
 
 void TForm39::Button2Click()
 {
+    // The returns hold tax ids: the file is the user's alone, as every spreadsheet the program writes.
     const int tab = Tabs->currentIndex();
-    const QString name = u"szja-%1-%2.csv"_s.arg(YearBox->value()).arg(tab + 1);
-    const QString path = ui::saveFileName(this, u"Táblázat mentése CSV-be"_s, name, u"CSV (*.csv)"_s);
-    if (path.isEmpty())
-        return;
-    QFile f(path);
-    // The returns hold tax ids: the file is the user's alone.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        f.write(tax::csv(shown.value(tab))) < 0) {
-        ui::error(u"A fájl nem írható: %1\n%2"_s.arg(path, f.errorString()));
-        return;
-    }
-    f.close();
-    ui::message(u"A táblázat elkészült: %1"_s.arg(path));
+    const QString name = u"SZJA %1 %2"_s.arg(YearBox->value()).arg(QString::fromUtf8(kTabTitles[tab]));
+    forms::toSpreadsheet(this, tax::sheet(shown.value(tab), name.left(31)), name, u"csv"_s);
 }
 
 void TForm39::Button3Click()

@@ -12,6 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace settlement {
 
+qint64 toFiller(double forint)
+{
+    return std::llround(forint * 100.0);
+}
+
 QDate Years::referenceDate(int year) const
 {
     const QDate first(year, referenceMonth, 1);

@@ -29,6 +29,11 @@ class TData;
 
 namespace settlement {
 
+// A balance in whole fillér: the stored money rounded to two decimals, so that the floating-point
+// noise of AK × fee (1,13 × 100 = 112,99999…) never decides a rounding. (Here, below the
+// settlement's money and its tax, which both count in it.)
+qint64 toFiller(double forint);
+
 // What a build left: ok, or the message of what failed.
 struct Rebuild
 {

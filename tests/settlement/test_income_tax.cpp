@@ -22,9 +22,12 @@
 #include "support/uidriver.h"
 #include "support/windowtest.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace settlement;
@@ -348,6 +351,16 @@ private slots:
             QVERIFY(
                 wt::printed(texts, QString("Havi befizetés önkormányzatonként – %1. adóév").arg(thisYear())));
             QVERIFY(wt::printed(texts, "3\u00a0052,06")); // 1 552,06 + 1 500 to transfer
+            // The year's return to CSV for the accountant: amounts as numbers with decimal commas.
+            QTemporaryDir dir;
+            w.Tabs->setCurrentIndex(1);
+            driver.saveNames = {dir.filePath("bevallas.csv")};
+            QTest::mouseClick(w.Button2, Qt::LeftButton);
+            QFile f(dir.filePath("bevallas.csv"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString csv = QString::fromUtf8(f.readAll());
+            QVERIFY2(csv.contains("Szank;3;Tóth Ede;8312345680;6131 Szank Béke u. 3.;10000,00;1500,00"),
+                     qPrintable(csv));
         }
         TForm24 c;
         QVERIFY(wt::showActive(c));

@@ -111,7 +111,8 @@ int main(int argc, char **argv)
             });
             closer.start(1500);
             // A window of ticked owners prints them all.
-            if (auto *all = w->findChild<QPushButton *>(QStringLiteral("Button8")))
+            if (auto *all = w->findChild<QPushButton *>(QStringLiteral("Button8"));
+                all && all->text() == QStringLiteral("Kiválaszt - mind"))
                 all->click();
             // "Nyomtat", else each print button the window has (the produce hand-out's two).
             bool printed = false;
