@@ -471,6 +471,17 @@ QString Query::cellText(int row, int column) const
     return textOf(row, column);
 }
 
+bool Query::columnIsDate(int column) const
+{
+    return column >= 0 && column < columnCount() &&
+           (columns[size_t(column)].kind == Kind::Date || columns[size_t(column)].kind == Kind::DateTime);
+}
+
+bool Query::columnIsWhole(int column) const
+{
+    return column >= 0 && column < columnCount() && columns[size_t(column)].kind == Kind::Integer;
+}
+
 QVariant Query::cellValue(int row, int column) const
 {
     unsigned long len = 0;

@@ -90,6 +90,17 @@ public:
     bool columnIsNumeric(int column) const;
     QString cellText(int row, int column) const;
     QVariant cellValue(int row, int column) const;
+    // A cell as the server sent it (CP1250 text, a number in the server's digits, a date
+    // yyyy-mm-dd), for writers that pass a large result on without converting every cell; a null
+    // view for NULL.
+    QByteArrayView cellBytes(int row, int column) const
+    {
+        unsigned long len = 0;
+        const char *p = raw(row, column, &len);
+        return p ? QByteArrayView(p, qsizetype(len)) : QByteArrayView();
+    }
+    bool columnIsDate(int column) const;
+    bool columnIsWhole(int column) const; // an integer column: identifiers, years, counts
 
     // Case-insensitive prefix match on the display text, from the first row in the current order.
     // On success that row becomes current; otherwise the current row does not move. An empty value

@@ -1,9 +1,11 @@
 #pragma once
-// Lists to a spreadsheet: an .xlsx workbook (libxlsxwriter) or a .csv file a Hungarian spreadsheet
+// Lists to a spreadsheet: an .xlsx workbook or a .csv file a Hungarian spreadsheet
 // program opens without a wizard (UTF-8 with BOM, semicolons, decimal commas). Numbers stay numbers
 // with the list's decimals and a thousands separator as their format, dates stay dates, codes and
 // other texts stay text (leading zeros kept); titles bold and frozen, columns wide enough. The file
-// is the user's alone, written beside its name and put in place only when whole.
+// is the user's alone, written beside its name and put in place only when whole. The workbook's few
+// fixed parts and its one sheet are written here, straight from the server's bytes and deflated
+// beside the making: a list of 50 000 owners goes out in about the time its rows take to fetch.
 
 #include <QDate>
 #include <QList>
@@ -25,7 +27,8 @@ struct Column
         Number,
         Date
     } kind = Kind::Text;
-    int decimals = 0; // of a number
+    int decimals = 0;    // of a number
+    bool grouped = true; // a number with thousands separated (not a year, an identifier, a count)
 };
 
 struct Sheet
@@ -35,6 +38,10 @@ struct Sheet
     int rows = 0;
     // A cell: a QString, a number (double or integer), a QDate, or null (empty).
     std::function<QVariant(int row, int column)> cell;
+    // A sheet of a query's rows also names the query and each column's place in it (-1: the cell
+    // function gives it), so that a large list goes out from the server's bytes as they are.
+    const Query *query = nullptr;
+    QList<int> queryColumns;
 };
 
 enum class Format
@@ -51,7 +58,8 @@ Format formatOf(const QString &path);
 QString write(const Sheet &sheet, const QString &path, const std::function<bool(int, int)> &progress = {});
 
 // The rows of a query as `columns` (its fields by name, in order, with their titles) show them:
-// numbers with the most decimals the first rows have (at most 4), dates as dates, texts as texts.
+// numbers with the most decimals the first rows have (at most 4; whole-number columns, which hold
+// years, identifiers and counts, without a thousands separator), dates as dates, texts as texts.
 struct Field
 {
     QString field, title;

@@ -101,6 +101,48 @@ private slots:
         QVERIFY(csv.contains("7;Ács Éva;;0611;0,25\r\n"));
     }
 
+    // A list of 50 000 owners goes out whole and in order, and text that looks like markup or like
+    // the spreadsheet's own escapes, control characters and blanks at the ends read back as stored.
+    void aLargeListWithAwkwardTextReadsBack()
+    {
+        TestDb db;
+        db.exec("INSERT INTO tulaj (nKod, nNev, nSzido, nSzja) SELECT LPAD(seq, 5, '0'), CONCAT('Tulajdonos "
+                "', seq), "
+                "'1950-01-01' + INTERVAL seq DAY, seq / 100 FROM seq_1_to_50000;"
+                "UPDATE tulaj SET nNev = CONCAT('A&B <C> \"D\" _x0041_ ', CHAR(1), 'ő') WHERE nKod = '00002';"
+                "UPDATE tulaj SET nNev = '  Szélén  ' WHERE nKod = '00003';");
+        TData &d = db.data();
+        d.ZQ30->setSql({"SELECT nKod, nNev, nSzido, nSzja FROM tulaj ORDER BY nKod"});
+        d.ZQ30->open();
+        const spreadsheet::Sheet sheet = spreadsheet::fromQuery(
+            *d.ZQ30, {{"nKod", "Kód"}, {"nNev", "Név"}, {"nSzido", "Született"}, {"nSzja", "Összeg"}},
+            "Tulajdonosok");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sok.xlsx");
+        QCOMPARE(spreadsheet::write(sheet, path), QString());
+        QProcess p;
+        p.start("/usr/bin/python3", {"-c", R"(
+import re, sys, openpyxl
+# The reader leaves the format's _xHHHH_ escapes as they stand; a spreadsheet program reads them.
+unescape = lambda v: re.sub("_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), v) if isinstance(v, str) else v
+ws = openpyxl.load_workbook(sys.argv[1], read_only=True).active
+rows = [tuple(unescape(v) for v in r) for r in ws.iter_rows(values_only=True)]
+print(len(rows))
+for r in (rows[2], rows[3], rows[50000]):
+    print(repr(r))
+)",
+                                     path});
+        QVERIFY(p.waitForFinished(120000));
+        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(out.size() == 4, qPrintable(QString::fromUtf8(p.readAllStandardError()) + out.join('\n')));
+        QCOMPARE(out[0], QString("50001"));
+        QCOMPARE(out[1], QString("('00002', 'A&B <C> \"D\" _x0041_ \\x01ő', "
+                                 "datetime.datetime(1950, 1, 3, 0, 0), 0.02)"));
+        QCOMPARE(out[2], QString("('00003', '  Szélén  ', datetime.datetime(1950, 1, 4, 0, 0), 0.03)"));
+        QCOMPARE(out[3],
+                 QString("('50000', 'Tulajdonos 50000', datetime.datetime(2086, 11, 23, 0, 0), 500)"));
+    }
+
     // "Táblázatba" of a list window writes what its grid shows, in its order; the lists window's,
     // the rows its list prints.
     void theWindowsWriteWhatTheyShow()

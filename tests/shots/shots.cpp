@@ -1,13 +1,15 @@
 // Saves a picture of each window over the database of the environment (for looking at layouts;
 // not a test). Usage: zelvana_shots OUTDIR [TFormN | print-TFormN | listaN=CODE | help=PAGE |
-// payout-file=PATH | history=CODE ...]
+// payout-file=PATH | history=CODE | sheet-TFormN ...]
 #include "app/application.h"
 #include "app/registry.h"
 #include "app/tform1.h"
 #include "codetables/codetables.h"
 #include "codetables/produce.h"
 #include "contracts/contracts.h"
+#include "datamodule/spreadsheet.h"
 #include "datamodule/tdata.h"
+#include "forms/listwindow.h"
 #include "forms/printing.h"
 #include "foundation/globals.h"
 #include "foundation/windows.h"
@@ -127,6 +129,18 @@ int main(int argc, char **argv)
                     if (b->text() == QStringLiteral("Bizonylatok") ||
                         b->text() == QStringLiteral("Kiadási lista"))
                         b->click();
+        } else if (name.startsWith(QLatin1String("sheet-"))) {
+            // sheet-TFormN: what the list window's "Táblázatba" writes, as OUTDIR/TFormN.xlsx.
+            std::unique_ptr<QDialog> w(windows::create(name.mid(6), &main));
+            if (auto *list = dynamic_cast<ListWindow *>(w.get())) {
+                list->show();
+                QCoreApplication::processEvents();
+                const QString path = out + QLatin1Char('/') + name.mid(6) + QStringLiteral(".xlsx");
+                const QString failure = spreadsheet::write(
+                    spreadsheet::fromSource(*list->spec().source, list->spec().caption), path);
+                std::cout << name.toStdString() << " "
+                          << (failure.isEmpty() ? "written" : qPrintable(failure)) << "\n";
+            }
         } else if (name.startsWith(QLatin1String("lista"))) {
             // listaN=CODE: the lists window's list N printed for CODE, the preview grabbed.
             const int list = name.mid(5, 1).toInt();
