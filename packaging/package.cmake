@@ -15,6 +15,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(ZELVANA_SHARE ${CMAKE_INSTALL_DATADIR}/zelvana)
 
 install(TARGETS zelvana RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR})
+# Stripped as Debian strips (cpack's strip keeps the compilers' version strings in .comment).
+install(CODE "execute_process(COMMAND objcopy --remove-section=.comment --remove-section=.note
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/zelvana\" COMMAND_ERROR_IS_FATAL ANY)")
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/zelvana DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/script/db DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME zelvana-db)
 # The schema, its upgrades one a version, the standard rows and the demo farm: every file of db/.
@@ -30,11 +33,36 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/hu.zelvana.Zelvana.svg
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/hu.zelvana.Zelvana.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# Debian's documentation of the package: the licence in the machine-readable format, the package's
+# changelog, and the manual pages (English, and Hungarian beside them), all compressed as Debian
+# wants them (gzip -9, no name or time stamp inside, so the same source makes the same file).
+set(ZELVANA_DOC ${CMAKE_INSTALL_DATADIR}/doc/zelvana)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${ZELVANA_DOC})
+function(zelvana_install_gzipped source destination name)
+    install(CODE "
+        set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}\")
+        file(MAKE_DIRECTORY \"\${dir}\")
+        execute_process(COMMAND gzip -9nc \"${source}\" OUTPUT_FILE \"\${dir}/${name}.gz\"
+            COMMAND_ERROR_IS_FATAL ANY)
+        file(CHMOD \"\${dir}/${name}.gz\" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+        message(STATUS \"Installing: \${dir}/${name}.gz\")")
+endfunction()
+zelvana_install_gzipped(${CMAKE_SOURCE_DIR}/packaging/changelog ${ZELVANA_DOC} changelog.Debian)
+# lintian's notes that do not apply here, each with its reason in the file.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    RENAME zelvana)
+foreach(page zelvana zelvana-db)
+    zelvana_install_gzipped(${CMAKE_SOURCE_DIR}/docs/man/${page}.1 ${CMAKE_INSTALL_MANDIR}/man1 ${page}.1)
+    zelvana_install_gzipped(${CMAKE_SOURCE_DIR}/docs/man/hu/${page}.1 ${CMAKE_INSTALL_MANDIR}/hu/man1 ${page}.1)
+endforeach()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zelvana)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Zelvana)
-set(CPACK_PACKAGE_CONTACT "Zelvana <zelvana@localhost>")
+# The project's own address: the Maintainer of the package and of its changelog.
+set(CPACK_PACKAGE_CONTACT "Zelvana fejlesztői <fejlesztes@zelvana.hu>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://zelvana.hu/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

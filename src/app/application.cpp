@@ -8,7 +8,7 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Zelvana"));
-    setApplicationVersion(QStringLiteral("2.7"));
+    setApplicationVersion(QStringLiteral(ZELVANA_VERSION));
     // Lets a Wayland desktop match the window to its menu entry and icon.
     setDesktopFileName(QStringLiteral("hu.zelvana.Zelvana"));
     setProperty("helpFile", QString::fromLatin1(helpFile));

@@ -20,8 +20,13 @@ QStringList TForm28::lines()
             QString(),
             u"Földbérleti nyilvántartás és bérleti díj elszámolás"_s,
             u"Verzió: %1"_s.arg(QCoreApplication::applicationVersion().isEmpty()
-                                    ? u"2.7"_s
+                                    ? QStringLiteral(ZELVANA_VERSION)
                                     : QCoreApplication::applicationVersion()),
+            QString(),
+            u"Szabad szoftver: a GNU General Public License 3. vagy (választása szerint) bármely"_s,
+            u"későbbi változata szerint terjeszthető és módosítható (GPL-3.0-or-later)."_s,
+            u"A programra semmilyen garancia nincs. A licenc szövege:"_s,
+            u"/usr/share/common-licenses/GPL-3, illetve https://www.gnu.org/licenses/gpl-3.0.html"_s,
             QString(),
             u"Kapcsolat: a program gondozója, a telepítést végző rendszergazdán keresztül"_s,
             u"Súgó: \"Kilépés\" › \"Súgó\""_s};
@@ -42,7 +47,7 @@ TForm28::TForm28(QWidget *parent)
         Memo1->append(l);
         Memo1->setAlignment(Qt::AlignHCenter);
     }
-    Memo1->setMinimumSize(Memo1->fontMetrics().averageCharWidth() * 60, Memo1->fontMetrics().height() * 14);
+    Memo1->setMinimumSize(Memo1->fontMetrics().averageCharWidth() * 90, Memo1->fontMetrics().height() * 18);
     outer->addWidget(Memo1, 1);
     Button2 = button(this, u"Button2"_s, u"Mégsem"_s, u"Kilépés, ablak bezárás"_s);
     auto *row = new QHBoxLayout;

@@ -73,6 +73,8 @@ private slots:
         QCOMPARE(w.windowTitle(), QString("Névjegy"));
         const QStringList lines = w.Memo1->toPlainText().split('\n');
         QCOMPARE(lines.mid(0, 3), (QStringList{"ZELVANA", "2006-2009.", ""}));
+        // The licence, as the package's copyright file and the metainfo state it.
+        QVERIFY(w.Memo1->toPlainText().contains("(GPL-3.0-or-later)"));
         QVERIFY(w.Memo1->isReadOnly());
         QCOMPARE(w.Memo1->document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
                  Qt::AlignHCenter);

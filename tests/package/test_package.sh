@@ -87,6 +87,27 @@ check "the AppStream metainfo is valid" appstreamcli validate --no-net "$metainf
 check "every folder of the package is open to read" \
     test -z "$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"')"
 
+echo "== lintian"
+# Debian's own check: no error, no warning, and no note either, but those the package overrides
+# with their reason (packaging/lintian-overrides).
+lintian_out=$(lintian --display-info --show-overrides "$deb" 2>&1 | grep -v '^running with root privileges')
+echo "$lintian_out"
+check "lintian finds nothing" bash -c '! grep -E "^(E|W|I): " <<<"$0"' "$lintian_out"
+for f in usr/share/doc/zelvana/copyright usr/share/doc/zelvana/changelog.Debian.gz \
+    usr/share/man/man1/zelvana.1.gz usr/share/man/man1/zelvana-db.1.gz \
+    usr/share/man/hu/man1/zelvana.1.gz usr/share/man/hu/man1/zelvana-db.1.gz; do
+    check "$f is there" test -f "$root/$f"
+done
+check "the changelog's last entry is this package's version" \
+    test "$(zcat "$root/usr/share/doc/zelvana/changelog.Debian.gz" | head -1 | sed 's/.*(\(.*\)).*/\1/')" = \
+    "$(dpkg-deb -f "$deb" Version)"
+check "the licence is the repository's, in the package, the metainfo and the about window" bash -c \
+    'grep -q "^License: GPL-3.0+" "$0/usr/share/doc/zelvana/copyright" &&
+     grep -q "<project_license>GPL-3.0-or-later</project_license>" "$0/usr/share/metainfo/hu.zelvana.Zelvana.metainfo.xml" &&
+     grep -q "GNU GENERAL PUBLIC LICENSE" "$1/LICENSE" && grep -q "Version 3" "$1/LICENSE"' "$root" "$src"
+check "the maintainer is the project's own address" \
+    test "$(dpkg-deb -f "$deb" Maintainer)" = "Zelvana fejlesztői <fejlesztes@zelvana.hu>"
+
 echo "== the launcher, under Xvfb"
 # -noreset: an X server resets when its last client goes, and a dialog started in that moment (the
 # tenant form asked again after the error box closed) cannot open the display. -ardelay: a key
