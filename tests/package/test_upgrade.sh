@@ -59,12 +59,16 @@ trap cleanup EXIT
 sql() { mariadb --no-defaults --socket="$home/zelvana/run/mariadbd.sock" --default-character-set=utf8mb4 -N "$@"; }
 
 echo "== the package of $old_tag, built from a worktree of the tag"
-if ! git -C "$src" rev-parse -q --verify "refs/tags/$old_tag^{commit}" >/dev/null; then
-    git -C "$src" fetch -q origin "refs/tags/$old_tag:refs/tags/$old_tag" 2>/dev/null
+# The tag names the release; packaging/releases records its commit, for a clone without tags.
+old_commit=$(awk -v v="$old_version" '$1 == v { print $2 }' "$src/packaging/releases")
+if tagged=$(git -C "$src" rev-parse -q --verify "refs/tags/$old_tag^{commit}"); then
+    check "the tag $old_tag is the commit packaging/releases records" test "$tagged" = "$old_commit"
+else
+    echo "(no tag $old_tag in this clone: its recorded commit $old_commit)"
 fi
-git -C "$src" rev-parse -q --verify "refs/tags/$old_tag^{commit}" >/dev/null ||
-    { fail "the tag $old_tag is not in this clone (each package version is a tag)"; exit 1; }
-git -C "$src" worktree add -q --detach "$worktree" "$old_tag" || { fail "git worktree add $old_tag"; exit 1; }
+git -C "$src" cat-file -e "$old_commit^{commit}" 2>/dev/null ||
+    { fail "the commit of $old_version ($old_commit) is not in this clone"; exit 1; }
+git -C "$src" worktree add -q --detach "$worktree" "$old_commit" || { fail "git worktree add $old_tag"; exit 1; }
 # Built without optimisation: the old program only has to run, and is built in half the time.
 cmake -S "$worktree" -B "$tmp/old-build" -G Ninja -DCMAKE_BUILD_TYPE=None >"$tmp/old-build.log" 2>&1 &&
     "$worktree/script/package" --build-dir "$tmp/old-build" --output "$tmp/old" >>"$tmp/old-build.log" 2>&1 ||
