@@ -1,5 +1,6 @@
 #include "codetables/codetables.h"
 
+#include "datamodule/codes.h"
 #include "datamodule/tdata.h"
 #include "forms/printing.h"
 
@@ -82,7 +83,8 @@ Member muvag()
               {QStringLiteral("IDm"), QString()}},
              3,
              {QStringLiteral("SELECT * FROM muvag "), QStringLiteral("         ORDER BY mMuvag, mMino ")},
-             {QStringLiteral("SELECT * FROM muvag "), QStringLiteral("         ORDER BY mKod ")},
+             {QStringLiteral("SELECT * FROM muvag "),
+              QStringLiteral("         ORDER BY ") + codeOrder(QStringLiteral("mKod")) + QStringLiteral(" ")},
              QStringLiteral("SELECT tMkod, count(tMKod) as db "),
              QStringLiteral("SELECT tMkod, count(tMkod) as db "),
              QStringLiteral("tMkod"),
@@ -132,7 +134,8 @@ Member varos()
              {QStringLiteral("IDv"), QString()}},
             1,
             {QStringLiteral("SELECT * FROM varos "), QStringLiteral("         ORDER BY vHelyseg ")},
-            {QStringLiteral("SELECT * FROM varos "), QStringLiteral("         ORDER BY vKod ")},
+            {QStringLiteral("SELECT * FROM varos "),
+             QStringLiteral("         ORDER BY ") + codeOrder(QStringLiteral("vKod")) + QStringLiteral(" ")},
             QStringLiteral("SELECT tvkod, count(tvKod) as db "),
             QStringLiteral("SELECT tvkod, count(tvkod) as db "),
             QStringLiteral("tvkod"),
@@ -175,7 +178,8 @@ Member tforma()
              {QStringLiteral("IDu"), QString()}},
             1,
             {QStringLiteral("SELECT * FROM tforma "), QStringLiteral("         ORDER BY uTulforma ")},
-            {QStringLiteral("SELECT * FROM tforma "), QStringLiteral("         ORDER BY uKod ")},
+            {QStringLiteral("SELECT * FROM tforma "),
+             QStringLiteral("         ORDER BY ") + codeOrder(QStringLiteral("uKod")) + QStringLiteral(" ")},
             QStringLiteral("SELECT tukod, count(tuKod) as db "),
             QStringLiteral("SELECT tukod, count(tukod) as db "),
             QStringLiteral("tukod"),
@@ -218,7 +222,8 @@ Member fekves()
              {QStringLiteral("IDf"), QString()}},
             1,
             {QStringLiteral("SELECT * FROM fekves "), QStringLiteral("         ORDER BY fFekves ")},
-            {QStringLiteral("SELECT * FROM fekves "), QStringLiteral("         ORDER BY fKod ")},
+            {QStringLiteral("SELECT * FROM fekves "),
+             QStringLiteral("         ORDER BY ") + codeOrder(QStringLiteral("fKod")) + QStringLiteral(" ")},
             QStringLiteral("SELECT tfkod, count(tfKod) as db "),
             QStringLiteral("SELECT tfkod, count(tfkod) as db "),
             QStringLiteral("tfkod"),

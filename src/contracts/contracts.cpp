@@ -118,16 +118,18 @@ ListSpec contractListSpec()
     s.fixedSize = true;
     s.list = d.ZQ10;
     s.source = d.DQ10;
-    s.gridColumns = {{u"hKod"_s, u"Kód"_s},
-                     {u"hSzam"_s, u"Szerz.szám"_s},
-                     {u"hNkod"_s, u"Névkód"_s},
-                     {u"hTol"_s, u"Tól"_s},
-                     {u"hIg"_s, u"Ig"_s},
-                     {u"hKelt"_s, u"Kelt"_s},
-                     {u"hMegj"_s, u"Megjegyzés"_s},
-                     {u"IDh"_s, {}},
-                     {u"hAlap"_s, u"Díj alapja"_s, basisColumn()},
-                     {u"hSzja"_s, u"SZJA"_s, taxColumn()}};
+    s.gridColumns = {
+        {u"hKod"_s, u"Kód"_s},
+        {u"hSzam"_s, u"Szerz.szám"_s},
+        {u"hNkod"_s, u"Névkód"_s},
+        DataSource::nameColumn(d.ZCon1, u"hNkod"_s, u"Tulajdonos"_s, u"tulaj"_s, u"nKod"_s, u"nNev"_s),
+        {u"hTol"_s, u"Tól"_s},
+        {u"hIg"_s, u"Ig"_s},
+        {u"hKelt"_s, u"Kelt"_s},
+        {u"hMegj"_s, u"Megjegyzés"_s},
+        {u"IDh"_s, {}},
+        {u"hAlap"_s, u"Díj alapja"_s, basisColumn()},
+        {u"hSzja"_s, u"SZJA"_s, taxColumn()}};
     s.adata = {{u"Szerződésszám::"_s, {u"hSzam"_s}},
                {u"Névkódja::"_s, {u"hNkod"_s}},
                {u"Bérleti időtartam"_s, {u"hTol"_s, u"hIg"_s}, u"-"_s},
@@ -142,11 +144,14 @@ ListSpec contractListSpec()
     s.searchLabel = u"Szerződésszám:"_s;
     s.searchField = u"hSzam"_s;
     s.searchCaption = byContract;
-    s.sorts = {{0, {select, u"         ORDER BY hKod "_s}, u"A lista, \"Kód\" szerint"_s},
-               {1, {select, u"         ORDER BY hSzam "_s}, u"A lista, \"Szerződésszám\" szerint"_s},
-               {2, {select, u"         ORDER BY hNKod "_s}, u"A lista, \"Névkód\" szerint"_s},
-               {3, {select, u"         ORDER BY htol "_s}, u"A lista, \"Tól\" szerint"_s},
-               {4, {select, u"         ORDER BY hig "_s}, u"A lista, \"Ig\" szerint"_s}};
+    s.sorts = {
+        {0, {select, u"         ORDER BY "_s + codeOrder(u"hKod"_s) + u" "_s}, u"A lista, \"Kód\" szerint"_s},
+        {1, {select, u"         ORDER BY hSzam "_s}, u"A lista, \"Szerződésszám\" szerint"_s},
+        {2,
+         {select, u"         ORDER BY "_s + codeOrder(u"hNkod"_s, false) + u" "_s},
+         u"A lista, \"Névkód\" szerint"_s},
+        {4, {select, u"         ORDER BY htol "_s}, u"A lista, \"Tól\" szerint"_s},
+        {5, {select, u"         ORDER BY hig "_s}, u"A lista, \"Ig\" szerint"_s}};
     s.codeField = u"hKod"_s;
     s.codeValue = &mv().hasznCode;
     // No use check: a contract is deleted with its header alone (its items stay, for the
@@ -221,7 +226,8 @@ EditSpec contractEditSpec()
     s.replaceLines = {u"REPLACE INTO haszn ( IDh, hKod, hSzam, hNkod, hTol, hIg, hKelt, hMegj  ) "_s,
                       u"   VALUES          ( :p0,  :p1,   :p2,   :p3,  :p4, :p5,   :p6,   :p7  ) "_s};
     s.replaceBindings = QList<EditSpec::Binding>{{u"p0"_s, u"Edit6"_s}, {u"p1"_s, u"Edit7"_s}} + fields;
-    s.listLinesAfterSaving = {u"SELECT * FROM haszn "_s, u"         ORDER BY hKod "_s};
+    s.listLinesAfterSaving = {u"SELECT * FROM haszn "_s,
+                              u"         ORDER BY "_s + codeOrder(u"hKod"_s) + u" "_s};
     s.checks = {{u"Edit1"_s, K::NotBlank, u"Üres szerződésszám!"_s},
                 {u"Edit2"_s, K::NotBlank, u"Üres dátumtól!"_s},
                 {u"Edit3"_s, K::NotBlank, u"Üres dátumig!"_s},
@@ -309,7 +315,7 @@ EditSpec itemEditSpec()
         "  :p10,    :p11  ) "_s};
     s.replaceBindings = QList<EditSpec::Binding>{{u"p0"_s, u"Edit5"_s}, {u"p1"_s, u"Edit6"_s}} + fields;
     s.listLinesAfterSaving = {u"SELECT * FROM alresz "_s, u"  WHERE aHkod = :p1 "_s,
-                              u"         ORDER BY aKod "_s};
+                              u"         ORDER BY "_s + codeOrder(u"aKod"_s) + u" "_s};
     s.listBindings = {{u"p1"_s, u"Edit7"_s}};
     s.checks = {{u"Edit8"_s, K::NotBlank, u"Nincs tábla kiválasztva!"_s, u"Button1"_s},
                 {u"Edit9"_s, K::NotBlank, u"Nincs műv.ág kiválasztva!"_s, u"Button2"_s},
@@ -460,9 +466,23 @@ TForm16::TForm16(QWidget *parent)
     addSection(GroupBox2);
 
     // The items of the contract, with their buttons, navigator and totals.
+    // The items by their lot numbers and branch names, in the words of the item window.
+    d.DQ20->setColumns(
+        {{u"aKod"_s, u"Kód"_s},
+         DataSource::nameColumn(d.ZCon1, u"aTkod"_s, u"Helyrajzi szám"_s, u"tabla"_s, u"tKod"_s, u"tHrsz"_s),
+         DataSource::nameColumn(d.ZCon1, u"aMkod"_s, u"Művelési ág"_s, u"muvag"_s, u"mKod"_s, u"mMuvag"_s),
+         {u"aAK"_s, u"AK"_s},
+         {u"aHA"_s, u"HA"_s},
+         {u"aDatum"_s, u"Rögzítés kelte"_s},
+         {u"aJog"_s, u"Bérleti jog"_s},
+         {u"aTeljes"_s, u"Teljes"_s},
+         {u"aVazlat"_s, u"Vázlat"_s},
+         {u"aSzoveg"_s, u"Megjegyzés"_s},
+         {u"aHkod"_s, u"Szerződés"_s, {}, true},
+         {u"IDa"_s, {}}});
     DBGrid1 = new DbGrid(d.DQ20, u"DBGrid1"_s, this);
     DBGrid1->setAccessibleName(u"Alrészletek"_s);
-    DBGrid1->setStretchColumn(11); // the remark, the last of the item's columns
+    DBGrid1->setStretchColumn(9); // the remark, the last of the item's columns
     DBGrid1->setMinimumHeight(DBGrid1->verticalHeader()->defaultSectionSize() * 8);
     DBGrid1->setMinimumWidth(DBGrid1->fontMetrics().averageCharWidth() * 110);
     addSection(DBGrid1);

@@ -3,6 +3,15 @@
 #include "datamodule/query.h"
 #include "datamodule/tdata.h"
 
+QString codeOrder(const QString &field, bool twin)
+{
+    const QString number =
+        twin ? field + QStringLiteral("Num")
+             : QStringLiteral("IF(TRIM(%1) REGEXP '^[0-9]{1,18}$', CAST(TRIM(%1) AS UNSIGNED), NULL)")
+                   .arg(field);
+    return QStringLiteral("%1 IS NULL, %1, %2").arg(number, field);
+}
+
 QString nextCode(Query &aux, const QString &table, const QString &codeColumn)
 {
     aux.setSql({QStringLiteral("SELECT MAX(%1Num) AS greatest FROM %2").arg(codeColumn, table)});

@@ -7,6 +7,11 @@
 
 class Query;
 
+// An ORDER BY list that puts codes in numeric order (2 before 10), the codes that are not whole
+// numbers after them in text order: through the code column's numeric twin (`field` + "Num") where
+// the table has one, else (`twin` false) the number worked out for each row.
+QString codeOrder(const QString &field, bool twin = true);
+
 // Reads the greatest whole-number code of `table` through the numeric twin of its code column
 // (`codeColumn` + "Num", an invisible indexed column of db/create.sql): one index look-up,
 // whatever the table's size. Codes that are not whole numbers are passed over: a generated code is

@@ -2,6 +2,9 @@
 
 #include "datamodule/query.h"
 
+#include <QHash>
+#include <memory>
+
 DataSource::DataSource(Query *query, const QString &name, QObject *parent)
     : QAbstractTableModel(parent)
     , q(query)
@@ -51,6 +54,92 @@ QString DataSource::fieldAt(int column) const
     return column < q->columnCount() ? q->columnName(column) : QString();
 }
 
+bool DataSource::isIdentifier(const QString &field)
+{
+    return field.size() == 3 && field.startsWith(QLatin1String("ID")) && field.at(2).isLower();
+}
+
+bool DataSource::isHidden(int column) const
+{
+    if (!cols.isEmpty() && cols.value(column).hidden)
+        return true;
+    return isIdentifier(fieldAt(column));
+}
+
+QString DataSource::longestText(int column) const
+{
+    if (!q->isOpen())
+        return QString();
+    if (!cols.isEmpty() && cols.value(column).text) {
+        const Column &col = cols[column];
+        if (col.longest)
+            return col.longest();
+        QString best;
+        for (int r = 0; r < std::min(q->rowCount(), 100); ++r) {
+            const QString t = col.text(*q, r);
+            if (t.size() > best.size())
+                best = t;
+        }
+        return best;
+    }
+    const int c = map.value(column, -1);
+    if (c < 0)
+        return QString();
+    int bestRow = -1;
+    qsizetype bestSize = -1;
+    for (int r = 0; r < q->rowCount(); ++r) {
+        const qsizetype n = q->cellBytes(r, c).size();
+        if (n > bestSize) {
+            bestSize = n;
+            bestRow = r;
+        }
+    }
+    return bestRow < 0 ? QString() : q->cellText(bestRow, c);
+}
+
+DataSource::Column DataSource::nameColumn(Connection *connection, const QString &codeField,
+                                          const QString &title, const QString &table,
+                                          const QString &tableCode, const QString &tableName)
+{
+    // Every name at once (50 000 owners in a few hundredths of a second), a name added since then
+    // when its code first shows.
+    struct Names
+    {
+        QHash<QString, QString> byCode;
+        QString longest;
+    };
+    auto names = std::make_shared<Names>();
+    Query lookup(connection, QStringLiteral("lookup"));
+    lookup.setSql({QStringLiteral("SELECT %1, %2 FROM %3").arg(tableCode, tableName, table)});
+    lookup.open();
+    for (lookup.first(); !lookup.eof(); lookup.next()) {
+        const QString name = lookup.fieldText(tableName);
+        names->byCode.insert(lookup.fieldText(tableCode), name);
+        if (name.size() > names->longest.size())
+            names->longest = name;
+    }
+    Column col{codeField, title};
+    col.text = [names, connection, codeField, table, tableCode, tableName](const Query &q,
+                                                                           int row) -> QString {
+        const int c = q.columnOf(codeField);
+        const QString code = c < 0 ? QString() : q.cellText(row, c);
+        if (code.isEmpty())
+            return QString();
+        auto it = names->byCode.constFind(code);
+        if (it != names->byCode.constEnd())
+            return *it;
+        Query one(connection, QStringLiteral("lookup"));
+        one.setSql({QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :p1").arg(tableName, table, tableCode)});
+        one.setText(QStringLiteral("p1"), code);
+        one.open();
+        const QString name = one.isEmpty() ? code : one.fieldText(tableName);
+        names->byCode.insert(code, name);
+        return name;
+    };
+    col.longest = [names] { return names->longest; };
+    return col;
+}
+
 int DataSource::currentRow() const
 {
     return q->rowIndex();
@@ -79,7 +168,7 @@ QVariant DataSource::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     if (!cols.isEmpty() && cols.value(index.column()).text) {
-        if (role == Qt::DisplayRole)
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return cols.value(index.column()).text(*q, index.row());
         return {};
     }
@@ -88,6 +177,7 @@ QVariant DataSource::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole: // shown by the grid only where the column cuts the text
         return q->cellText(index.row(), c);
     case Qt::TextAlignmentRole:
         // Numbers to the right; decided by the column's type, without reading the cell again.

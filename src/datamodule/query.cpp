@@ -406,6 +406,18 @@ int Query::columnIndex(const QString &field) const
     return *it;
 }
 
+int Query::columnOf(const QString &field) const
+{
+    if (!opened)
+        return -1;
+    auto asked = columnAsAsked.constFind(field);
+    if (asked != columnAsAsked.constEnd())
+        return *asked;
+    const int c = columnByName.value(field.toLower(), -1);
+    columnAsAsked.insert(field, c);
+    return c;
+}
+
 bool Query::hasField(const QString &field) const
 {
     return opened && columnByName.contains(field.toLower());

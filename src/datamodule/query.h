@@ -100,6 +100,9 @@ public:
         return p ? QByteArrayView(p, qsizetype(len)) : QByteArrayView();
     }
     bool columnIsDate(int column) const;
+    // The column of a field by its name, -1 when the result has none (no exception: for lookups
+    // made for every row).
+    int columnOf(const QString &field) const;
     bool columnIsWhole(int column) const; // an integer column: identifiers, years, counts
 
     // Case-insensitive prefix match on the display text, from the first row in the current order.

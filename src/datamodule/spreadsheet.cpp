@@ -612,13 +612,19 @@ Sheet fromSource(const DataSource &source, const QString &name)
     const Query &q = *source.query();
     QList<Field> fields;
     QList<std::function<QString(const Query &, int)>> computed;
+    // What the grid shows: its hidden columns (identifiers, what the window keeps for itself) stay out.
     if (source.columns().isEmpty()) {
         for (int c = 0; c < q.columnCount(); ++c) {
+            if (source.isHidden(c))
+                continue;
             fields << Field{q.columnName(c), q.columnName(c)};
             computed << nullptr;
         }
     } else {
-        for (const DataSource::Column &c : source.columns()) {
+        for (int i = 0; i < source.columns().size(); ++i) {
+            if (source.isHidden(i))
+                continue;
+            const DataSource::Column &c = source.columns()[i];
             fields << Field{c.field, c.title};
             computed << c.text;
         }

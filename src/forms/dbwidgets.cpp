@@ -7,15 +7,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
-
-namespace {
-// Column widths come from the first rows, not from all of them: a list of 200 000 payments opens
-// as fast as one of twenty.
-constexpr int kMeasuredRows = 100;
-} // namespace
+#include <QToolTip>
 
 DbGrid::DbGrid(DataSource *source, const QString &name, QWidget *parent)
     : QTableView(parent)
@@ -46,33 +42,42 @@ DbGrid::DbGrid(DataSource *source, const QString &name, QWidget *parent)
     measureColumns();
 }
 
+int DbGrid::cellMargin() const
+{
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+}
+
 void DbGrid::measureColumns()
 {
-    // The widest of the title and the texts of the first rows, measured with the font's advances
-    // (the item delegate's full text layout per cell costs tenths of a second on a long list).
+    // The widest of the title and the longest text of the whole result: found by the bytes the
+    // cells hold, so that only one text a column is converted and measured (a list of 400 000
+    // payments opens as fast as one of twenty), and a long name on row 5 000 is not cut.
     const QFontMetrics fm(font());
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
-    const int rows = qMin(model()->rowCount(), kMeasuredRows);
     contentWidths.clear();
     for (int c = 0; c < model()->columnCount(); ++c) {
-        int w = horizontalHeader()->sectionSizeHint(c);
-        for (int r = 0; r < rows; ++r)
-            w = qMax(w, fm.horizontalAdvance(model()->index(r, c).data().toString()) + margin);
-        contentWidths << w;
+        setColumnHidden(c, src->isHidden(c));
+        contentWidths << qMax(horizontalHeader()->sectionSizeHint(c),
+                              fm.horizontalAdvance(src->longestText(c)) + cellMargin());
     }
     fitColumns();
 }
 
 void DbGrid::fitColumns()
 {
+    // No column takes more than 40 % of the view (a long remark would push the rest out of
+    // sight); a text it cuts shows whole in its tooltip.
+    const int cap = qMax(160, viewport()->width() * 2 / 5);
     int used = 0;
     for (int c = 0; c < contentWidths.size(); ++c) {
-        setColumnWidth(c, contentWidths[c]);
-        used += contentWidths[c];
+        if (isColumnHidden(c))
+            continue;
+        const int w = qMin(contentWidths[c], cap);
+        setColumnWidth(c, w);
+        used += w;
     }
     const int room = viewport()->width() - used;
     if (room > 0 && stretch < contentWidths.size())
-        setColumnWidth(stretch, contentWidths[stretch] + room);
+        setColumnWidth(stretch, columnWidth(stretch) + room);
 }
 
 void DbGrid::setStretchColumn(int column)
@@ -85,6 +90,23 @@ void DbGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     fitColumns();
+}
+
+bool DbGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The whole text, where the column cuts it; nothing where it shows whole.
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+        if (!text.isEmpty() &&
+            QFontMetrics(font()).horizontalAdvance(text) + cellMargin() > columnWidth(index.column()))
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void DbGrid::followCurrent()

@@ -27,11 +27,14 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void followCurrent();
-    // Measures the columns on a sample of rows (after the rows changed), then fits them to the view.
+    // Measures the columns on their longest texts (after the rows changed), hides the columns the
+    // source does not show, then fits them to the view.
     void measureColumns();
+    int cellMargin() const;
     void fitColumns();
     DataSource *src;
     QList<int> contentWidths; // per column, measured by measureColumns

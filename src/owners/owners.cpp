@@ -1,5 +1,6 @@
 #include "owners/owners.h"
 
+#include "datamodule/codes.h"
 #include "datamodule/tdata.h"
 #include "forms/controls.h"
 #include "forms/dbwidgets.h"
@@ -54,7 +55,7 @@ ListSpec ownerListSpec()
                      {u"nAdoazon"_s, u"Adóazonositó"_s},
                      {u"nSzla"_s, u"Bank szla"_s},
                      {u"nSzja"_s, u"Szja"_s},
-                     {u"nMin"_s, {}},
+                     {u"nMin"_s, {}, {}, true}, // carried unchanged: no box of the window edits it
                      {u"IDn"_s, {}}};
     s.adata = {{u"ID:"_s, {u"IDn"_s}},
                {u"Kód:"_s, {u"nKod"_s}},
@@ -73,12 +74,13 @@ ListSpec ownerListSpec()
     s.searchLabel = u"Név:"_s;
     s.searchField = u"nNev"_s;
     s.searchCaption = byName;
-    s.sorts = {
-        {0, {u"SELECT * "_s, u"  FROM tulaj "_s, u"  ORDER BY nkod "_s}, u"A lista, \"Kód\" szerint"_s},
-        {1, {u"SELECT * "_s, u"  FROM tulaj "_s, u"  ORDER BY nNev "_s}, byName},
-        {5,
-         {u"SELECT * "_s, u"  FROM tulaj "_s, u"  ORDER BY nHely "_s},
-         u"A lista, \"Település\" szerint"_s}};
+    s.sorts = {{0,
+                {u"SELECT * "_s, u"  FROM tulaj "_s, u"  ORDER BY "_s + codeOrder(u"nKod"_s) + u" "_s},
+                u"A lista, \"Kód\" szerint"_s},
+               {1, {u"SELECT * "_s, u"  FROM tulaj "_s, u"  ORDER BY nNev "_s}, byName},
+               {5,
+                {u"SELECT * "_s, u"  FROM tulaj "_s, u"  ORDER BY nHely "_s},
+                u"A lista, \"Település\" szerint"_s}};
     s.codeField = u"nKod"_s;
     s.codeValue = &mv().tulajCode;
 

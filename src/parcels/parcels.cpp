@@ -1,5 +1,6 @@
 #include "parcels/parcels.h"
 
+#include "datamodule/codes.h"
 #include "datamodule/tdata.h"
 #include "forms/dbwidgets.h"
 #include "forms/printing.h"
@@ -37,17 +38,19 @@ ListSpec parcelListSpec()
     s.enterMovesFocus = false; // this list has no key handling of its own
     s.list = d.ZQ40;
     s.source = d.DQ40;
-    s.gridColumns = {{u"tKod"_s, u"Kód"_s},
-                     {u"tHrsz"_s, u"Helyrajziszám"_s},
-                     {u"tMegnev"_s, u"Megnevezés"_s},
-                     {u"tTabla"_s, u"Tábla"_s},
-                     {u"tMkod"_s, u"Müv.ág kód"_s},
-                     {u"tAK"_s, u"AK,fillér"_s},
-                     {u"tHA"_s, u"HA, m2"_s},
-                     {u"tUkod"_s, u"Túl.kód"_s},
-                     {u"tVkod"_s, u"Városkód"_s},
-                     {u"tFkod"_s, u"Fekvéskód"_s},
-                     {u"IDt"_s, {}}};
+    s.gridColumns = {
+        {u"tKod"_s, u"Kód"_s},
+        {u"tHrsz"_s, u"Helyrajziszám"_s},
+        {u"tMegnev"_s, u"Megnevezés"_s},
+        {u"tTabla"_s, u"Tábla"_s},
+        DataSource::nameColumn(d.ZCon1, u"tMkod"_s, u"Művelési ág"_s, u"muvag"_s, u"mKod"_s, u"mMuvag"_s),
+        {u"tAK"_s, u"AK,fillér"_s},
+        {u"tHA"_s, u"HA, m2"_s},
+        DataSource::nameColumn(d.ZCon1, u"tUkod"_s, u"Tulajdoni forma"_s, u"tforma"_s, u"uKod"_s,
+                               u"uTulforma"_s),
+        DataSource::nameColumn(d.ZCon1, u"tVkod"_s, u"Település"_s, u"varos"_s, u"vKod"_s, u"vHelyseg"_s),
+        DataSource::nameColumn(d.ZCon1, u"tFkod"_s, u"Fekvés"_s, u"fekves"_s, u"fKod"_s, u"fFekves"_s),
+        {u"IDt"_s, {}}};
     s.adata = {
         {u"ID:"_s, {u"IDt"_s}},          {u"Kód:"_s, {u"tKod"_s}},           {u"Hrsz:"_s, {u"tHrsz"_s}},
         {u"Táblanév:"_s, {u"tTabla"_s}}, {u"Megnevezés:"_s, {u"tMegnev"_s}}, {u"AK:"_s, {u"tAK"_s}},
@@ -60,9 +63,10 @@ ListSpec parcelListSpec()
     s.searchField = u"tHrsz"_s;
     s.searchCaption = byHrsz;
     const QString select = u"SELECT * FROM tabla "_s;
-    s.sorts = {{0, {select, u"         ORDER BY tKod "_s}, u"A lista, \"Kód\" szerint"_s},
-               {1, {select, u"         ORDER BY tHrsz,tVkod "_s}, u"A lista, \"Helyrajziszám\" szerint"_s},
-               {8, {select, u"         ORDER BY tVkod, tHrsz "_s}, u"A lista, \"Település\" szerint"_s}};
+    s.sorts = {
+        {0, {select, u"         ORDER BY "_s + codeOrder(u"tKod"_s) + u" "_s}, u"A lista, \"Kód\" szerint"_s},
+        {1, {select, u"         ORDER BY tHrsz,tVkod "_s}, u"A lista, \"Helyrajziszám\" szerint"_s},
+        {8, {select, u"         ORDER BY tVkod, tHrsz "_s}, u"A lista, \"Település\" szerint"_s}};
     s.codeField = u"tKod"_s;
     s.codeValue = &mv().tablaCode;
 

@@ -35,18 +35,21 @@ ListSpec paymentListSpec()
     s.fixedSize = false;
     s.list = d.ZQ90;
     s.source = d.DQ90;
-    s.gridColumns = {{u"kKod"_s, u"Bizonylatszám"_s},
-                     {u"kDatum"_s, u"Dátum"_s},
-                     {u"kMegnev"_s, u"Megnevezés"_s},
-                     {u"kMenny"_s, u"Mennyiség"_s},
-                     {u"kMe"_s, u"Mennyiség egység"_s},
-                     {u"kEar"_s, u"Egységár"_s},
-                     {u"kFt"_s, u"Kifizetés (Ft)"_s},
-                     {u"kNkod"_s, u"Néckód"_s},
-                     // The settlement year the payment counts for (empty: the year of its date).
-                     {u"kEv"_s, u"Év"_s},
-                     {u"kfeladas"_s, u"kfeladas"_s},
-                     {u"IDk"_s, u"IDk"_s}};
+    s.gridColumns = {
+        {u"kKod"_s, u"Bizonylatszám"_s},
+        {u"kDatum"_s, u"Dátum"_s},
+        {u"kMegnev"_s, u"Megnevezés"_s},
+        {u"kMenny"_s, u"Mennyiség"_s},
+        {u"kMe"_s, u"Mennyiség egység"_s},
+        {u"kEar"_s, u"Egységár"_s},
+        {u"kFt"_s, u"Kifizetés (Ft)"_s},
+        {u"kNkod"_s, u"Névkód"_s},
+        DataSource::nameColumn(d.ZCon1, u"kNkod"_s, u"Tulajdonos"_s, u"tulaj"_s, u"nKod"_s, u"nNev"_s),
+        // The settlement year the payment counts for (empty: the year of its date).
+        {u"kEv"_s, u"Év"_s},
+        // The postal batch a payment went out in.
+        {u"kfeladas"_s, u"Feladás"_s},
+        {u"IDk"_s, u"IDk"_s}};
     s.adata = {{u"ID:"_s, {u"IDk"_s}},           {u"Bizonylatszám::"_s, {u"kKod"_s}},
                {u"Névkódja::"_s, {u"kNkod"_s}},  {u"Megnevezés:"_s, {u"kMegnev"_s}},
                {u"Kelt:"_s, {u"kDatum"_s}},      {u"Év:"_s, {u"kEv"_s}},
@@ -55,14 +58,16 @@ ListSpec paymentListSpec()
     const QString byVoucher = u"A lista, \"Bizonylatszám\" szerint"_s;
     const QString select = u"SELECT * FROM kifiz "_s;
     s.openingCaption = byVoucher;
-    s.defaultLines = {select, u"         ORDER BY kKod "_s};
+    s.defaultLines = {select, u"         ORDER BY "_s + codeOrder(u"kKod"_s) + u" "_s};
     s.searchLabel = u"Bizonylatszám:"_s;
     s.searchField = u"kKod"_s;
     s.searchCaption = u"A lista, \"Biz.szám\" szerint"_s;
-    s.sorts = {{0, {select, u"         ORDER BY kKod "_s}, byVoucher},
+    s.sorts = {{0, {select, u"         ORDER BY "_s + codeOrder(u"kKod"_s) + u" "_s}, byVoucher},
                {1, {select, u"         ORDER BY kDatum "_s}, u"A lista, \"Dátum\" szerint"_s},
-               {7, {select, u"         ORDER BY kNkod "_s}, u"A lista, \"Névkód\" szerint"_s},
-               {8, {select, u"         ORDER BY kEvSzamit, kKod "_s}, u"A lista, \"Év\" szerint"_s}};
+               {7,
+                {select, u"         ORDER BY "_s + codeOrder(u"kNkod"_s, false) + u" "_s},
+                u"A lista, \"Névkód\" szerint"_s},
+               {9, {select, u"         ORDER BY kEvSzamit, kKod "_s}, u"A lista, \"Év\" szerint"_s}};
     s.codeField = u"kKod"_s;
     s.codeValue = &mv().kifizCode;
     // A payment deleted takes its tax with it.

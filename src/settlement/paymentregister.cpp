@@ -1,5 +1,7 @@
 #include "settlement/paymentregister.h"
 
+#include "datamodule/codes.h"
+
 #include "datamodule/query.h"
 #include "datamodule/tdata.h"
 #include "forms/controls.h"
@@ -31,8 +33,10 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QBrush background =
-            settlement::registerCellBackground(*Data().ZQ110, index.row(), index.column());
+        // The grid's column is found in the register's statement by its field.
+        const Query &q = *Data().ZQ110;
+        const QBrush background = settlement::registerCellBackground(
+            q, index.row(), q.columnOf(Data().DS110->fieldAt(index.column())));
         if (background.style() != Qt::NoBrush)
             option->backgroundBrush = background;
         if (option->state & QStyle::State_HasFocus) {
@@ -80,7 +84,28 @@ TForm22::TForm22(QWidget *parent)
     for (QLabel *l : {Label1, Label2, Label3})
         outer->addWidget(l);
     outer->addLayout(yearRow());
-    d.DS110->setColumns({});
+    // The register's columns in the words of the window and its print; a rent that waits for a
+    // produce's price says so.
+    d.DS110->setColumns({{u"xNKod"_s, u"Kód"_s},
+                         {u"xnNev"_s, u"Név"_s},
+                         {u"sum_AK"_s, u"AK"_s},
+                         {u"sum_Dij"_s, u"Bérleti díj"_s},
+                         {u"sum_kifiz"_s, u"Kifizetve"_s},
+                         {u"hatralek"_s, u"Hátralék"_s},
+                         {u"sum_fizetni"_s, u"Kifizetendő"_s},
+                         {u"xTermeny"_s, u"Termény"_s},
+                         {u"xVar"_s, u"Ár"_s,
+                          [](const Query &q, int row) {
+                              const int c = q.columnOf(u"xVar"_s);
+                              return c >= 0 && q.cellText(row, c) != u"0"_s ? u"árra vár"_s : QString();
+                          }},
+                         {u"xAdozott"_s, u"SZJA alapja"_s},
+                         {u"xnSzido"_s, u"Született"_s},
+                         {u"xnAnyja"_s, u"Anyja neve"_s},
+                         {u"xnIrszam"_s, u"Ir.szám"_s},
+                         {u"xnHely"_s, u"Helység"_s},
+                         {u"xnUtca"_s, u"Utca"_s},
+                         {u"xnAdoazon"_s, u"Adóazonosító"_s}});
     DBGrid1 = new DbGrid(d.DS110, u"DBGrid1"_s, this);
     DBGrid1->setItemDelegate(new RegisterDelegate(DBGrid1));
     DBGrid1->setAccessibleName(u"Kifizetési jegyzék"_s);
@@ -116,7 +141,7 @@ void TForm22::FormShow()
     Label3->clear();
     if (!rebuild())
         return;
-    d.ZQ110->setSql(settlement::yearLinesWithAddress(u"xNKod"_s));
+    d.ZQ110->setSql(settlement::yearLinesWithAddress(codeOrder(u"xNKod"_s, false)));
     d.ZQ110->open();
     int overpaid = 0, waiting = 0;
     for (d.ZQ110->first(); !d.ZQ110->eof(); d.ZQ110->next()) {

@@ -85,7 +85,7 @@ private slots:
         QTest::keyClick(w->Edit1, Qt::Key_Tab);
         QTest::keyClick(w->Edit1, Qt::Key_Left);
         QCOMPARE(w->Label18->text(), QString("A lista, \"Kód\" szerint"));
-        QCOMPARE(current(*w, "mKod"), QString("9"));
+        QCOMPARE(current(*w, "mKod"), QString("10")); // the codes in numeric order
     }
 
     void searchWithoutMatchLeavesTheFirstRow()
@@ -166,9 +166,11 @@ private slots:
         auto w = openList<TForm7>();
         w->DBGrid1TitleClick(1);
         QCOMPARE(w->Label18->text(), QString("A lista, \"Kód\" szerint"));
-        // Text order of the character column, as the statement asks.
+        // Numeric order of the codes: 2 after 1, 10 last.
         QCOMPARE(current(*w, "vKod"), QString("1"));
         w->spec().list->next();
+        QCOMPARE(current(*w, "vKod"), QString("2"));
+        w->spec().list->last();
         QCOMPARE(current(*w, "vKod"), QString("10"));
     }
 

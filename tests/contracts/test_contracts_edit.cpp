@@ -165,7 +165,8 @@ private slots:
                 QString("10058|HB-2026/001|2|%1|%1|%1").arg(QDate::currentDate().toString("yyyy-MM-dd"))});
         QCOMPARE(mv().hasznCode, QString("10058"));
         // The list comes back in code order on the stored contract.
-        QCOMPARE(Data().ZQ10->sql(), (QStringList{"SELECT * FROM haszn ", "         ORDER BY hKod "}));
+        QCOMPARE(Data().ZQ10->sql(),
+                 (QStringList{"SELECT * FROM haszn ", "         ORDER BY hKodNum IS NULL, hKodNum, hKod "}));
         QCOMPARE(Data().ZQ10->fieldText("hKod"), QString("10058"));
     }
 
@@ -559,7 +560,8 @@ private slots:
         QCOMPARE(db.rows("SELECT aKod, aHkod, aTkod, aMkod, aSzoveg FROM alresz WHERE aKod = '1'"),
                  QStringList{"1|10041|1|1|átmérve"});
         QCOMPARE(Data().ZQ20->sql(),
-                 (QStringList{"SELECT * FROM alresz ", "  WHERE aHkod = :p1 ", "         ORDER BY aKod "}));
+                 (QStringList{"SELECT * FROM alresz ", "  WHERE aHkod = :p1 ",
+                              "         ORDER BY aKodNum IS NULL, aKodNum, aKod "}));
         QCOMPARE(Data().ZQ20->fieldText("aKod"), QString("1"));
     }
 };

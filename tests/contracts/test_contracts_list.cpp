@@ -77,8 +77,8 @@ private slots:
         QCOMPARE(w.Label18->text(), QString("A lista, \"Szerződés\" szerint"));
         QCOMPARE(mv().listOrderText, QString("A lista, \"Szerződés\" szerint"));
         QCOMPARE(w.DBGrid1->toolTip(), QString("Rendezéshez klikk az oszlop fejrészre"));
-        QCOMPARE(wt::gridTitles(w.DBGrid1), (QStringList{"Kód", "Szerz.szám", "Névkód", "Tól", "Ig", "Kelt",
-                                                         "Megjegyzés", "IDh", "Díj alapja", "SZJA"}));
+        QCOMPARE(wt::gridTitles(w.DBGrid1), (QStringList{"Kód", "Szerz.szám", "Névkód", "Tulajdonos", "Tól", "Ig",
+                                                         "Kelt", "Megjegyzés", "Díj alapja", "SZJA"}));
         QStringList adata;
         for (QLabel *l : w.GroupBox1->findChildren<QLabel *>())
             adata << l->text();
@@ -151,9 +151,9 @@ private slots:
                                 << "";
         QTest::newRow("owner code") << 2 << "A lista, \"Névkód\" szerint"
                                     << "1";
-        QTest::newRow("from") << 3 << "A lista, \"Tól\" szerint"
+        QTest::newRow("from") << 4 << "A lista, \"Tól\" szerint"
                               << "10";
-        QTest::newRow("to") << 4 << "A lista, \"Ig\" szerint"
+        QTest::newRow("to") << 5 << "A lista, \"Ig\" szerint"
                             << "3";
     }
     void sortingByTitles()
@@ -188,7 +188,7 @@ private slots:
         QVERIFY(wt::showActive(w));
         Data().ZQ10->last();
         const QStringList sql = Data().ZQ10->sql();
-        for (int column : {5, 6, 7}) {
+        for (int column : {3, 6, 7, 9, 10}) {
             wt::clickTitle(w.DBGrid1, column);
             QCOMPARE(w.Label18->text(), QString("A lista, \"Szerződés\" szerint"));
             QCOMPARE(Data().ZQ10->sql(), sql);

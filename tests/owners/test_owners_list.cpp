@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(w.DBGrid1->toolTip(), QString("Sorbarendezéshez klikk az oszlop fejlécre."));
         QCOMPARE(wt::gridTitles(w.DBGrid1),
                  (QStringList{"Kód", "Név", "Születési idö", "Anyja neve", "Ir.szám", "Helységnév", "Utca",
-                              "Leánykori név", "Adóazonositó", "Bank szla", "Szja", "nMin", "IDn"}));
+                              "Leánykori név", "Adóazonositó", "Bank szla", "Szja"}));
         QCOMPARE(w.GroupBox1->title(), QString("Adata"));
         QStringList adata;
         for (QLabel *l : w.GroupBox1->findChildren<QLabel *>())
@@ -227,9 +227,10 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("order");
+        // The codes in numeric order: 10 after 5.
         QTest::newRow("Kód") << 0 << "A lista, \"Kód\" szerint"
-                             << QStringList{"Csizmadia Sándor", "Dudás Erzsébet", "Bakos Ferenc",
-                                            "Balogh Lajosné", "Antal József"};
+                             << QStringList{"Csizmadia Sándor", "Bakos Ferenc", "Balogh Lajosné", "Antal József",
+                                            "Dudás Erzsébet"};
         QTest::newRow("Név") << 1 << "A lista, \"Név\" szerint"
                              << QStringList{"Antal József", "Bakos Ferenc", "Balogh Lajosné",
                                             "Csizmadia Sándor", "Dudás Erzsébet"};
@@ -275,7 +276,7 @@ private slots:
             wt::clickTitle(w.DBGrid1, column);
             QCOMPARE(w.Label18->text(), QString("A lista, \"Kód\" szerint"));
             QCOMPARE(Data().ZQ30->sql(), sql);
-            QCOMPARE(currentName(w), QString("Antal József")); // still the last row by code
+            QCOMPARE(currentName(w), QString("Dudás Erzsébet")); // still the last row by code
         }
     }
 

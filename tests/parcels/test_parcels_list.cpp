@@ -84,8 +84,8 @@ private slots:
         QCOMPARE(mv().listOrderText, QString("A lista, \"Hrsz\" szerint"));
         QCOMPARE(w.DBGrid1->toolTip(), QString("Sorbarendezéshez klikk az oszlop fejlécre."));
         QCOMPARE(wt::gridTitles(w.DBGrid1),
-                 (QStringList{"Kód", "Helyrajziszám", "Megnevezés", "Tábla", "Müv.ág kód", "AK,fillér",
-                              "HA, m2", "Túl.kód", "Városkód", "Fekvéskód", "IDt"}));
+                 (QStringList{"Kód", "Helyrajziszám", "Megnevezés", "Tábla", "Művelési ág", "AK,fillér",
+                              "HA, m2", "Tulajdoni forma", "Település", "Fekvés"}));
         QCOMPARE(w.GroupBox1->title(), QString("Adata"));
         QStringList adata;
         for (QLabel *l : w.GroupBox1->findChildren<QLabel *>())
@@ -239,7 +239,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("Kód") << 0 << "A lista, \"Kód\" szerint"
-                             << QStringList{"1/2", "100", "25", "102", "0123/4"};
+                             << QStringList{"102", "0123/4", "1/2", "100", "25"}; // 7, 8, 12, 15, 25
         QTest::newRow("Helyrajziszám")
             << 1 << "A lista, \"Helyrajziszám\" szerint" << QStringList{"0123/4", "1/2", "100", "102", "25"};
         QTest::newRow("Városkód") << 8 << "A lista, \"Település\" szerint"
@@ -279,7 +279,7 @@ private slots:
             wt::clickTitle(w.DBGrid1, column);
             QCOMPARE(w.Label18->text(), QString("A lista, \"Kód\" szerint"));
             QCOMPARE(Data().ZQ40->sql(), sql);
-            QCOMPARE(currentHrsz(w), QString("0123/4"));
+            QCOMPARE(currentHrsz(w), QString("25")); // the last by code
         }
     }
 
@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(db.scalar("SELECT count(*) FROM tabla").toInt(), before - (deleted ? 1 : 0));
         if (deleted) {
             QCOMPARE(wt::rowOf(w.DBGrid1, hrsz), -1);
-            QCOMPARE(currentHrsz(w), QString("0123/4"));
+            QCOMPARE(currentHrsz(w), QString("0123/4")); // the list read again, on its first row
         } else {
             QCOMPARE(currentHrsz(w), hrsz);
         }

@@ -60,7 +60,12 @@ private slots:
         QCOMPARE(w.Label18->text(), QString("A lista, \"Bizonylatszám\" szerint"));
         QCOMPARE(wt::gridTitles(w.DBGrid1),
                  (QStringList{"Bizonylatszám", "Dátum", "Megnevezés", "Mennyiség", "Mennyiség egység",
-                              "Egységár", "Kifizetés (Ft)", "Néckód", "Év", "kfeladas", "IDk"}));
+                              "Egységár", "Kifizetés (Ft)", "Névkód", "Tulajdonos", "Év", "Feladás"}));
+        // The owner's name beside the code; a code that names no owner shows itself.
+        QStringList owners;
+        for (int r = 0; r < Data().ZQ90->rowCount(); ++r)
+            owners << w.DBGrid1->model()->index(r, 8).data().toString();
+        QCOMPARE(owners, (QStringList{"Kiss Anna", "99", "Antal József", "Kiss Anna"}));
         QStringList adata;
         for (QLabel *l : w.GroupBox1->findChildren<QLabel *>())
             adata << l->text();
@@ -68,12 +73,12 @@ private slots:
                                      "Mennyiség:", "M.egység:", "Egységár:", "Kifizetett:"}));
         QCOMPARE(w.Button2->toolTip(), QString("Új kifizetés. Ablak nyitás"));
         QCOMPARE(w.Button7->toolTip(), QString("Teljes lista a kifizetésről."));
-        // Voucher order is the text order of the column: 12, 123, 5, 7.
+        // Voucher order is the numeric order of the vouchers: 5, 7, 12, 123.
         QStringList order;
         for (int r = 0; r < Data().ZQ90->rowCount(); ++r)
             order << w.DBGrid1->model()->index(r, 0).data().toString();
-        QCOMPARE(order, (QStringList{"12", "123", "5", "7"}));
-        QCOMPARE(current("kKod"), QString("12"));
+        QCOMPARE(order, (QStringList{"5", "7", "12", "123"}));
+        QCOMPARE(current("kKod"), QString("5"));
     }
 
     void opensOnThePaymentSavedLast()
@@ -97,14 +102,14 @@ private slots:
         TForm20 w;
         QVERIFY(wt::showActive(w));
         Data().ZQ90->last();
-        wt::type(w.Edit1, "5"); // searches "": the first row
-        QCOMPARE(current("kKod"), QString("12"));
-        QCOMPARE(w.Label18->text(), QString("A lista, \"Biz.szám\" szerint"));
-        wt::type(w.Edit1, "x"); // searches "5"
+        wt::type(w.Edit1, "1"); // searches "": the first row
         QCOMPARE(current("kKod"), QString("5"));
+        QCOMPARE(w.Label18->text(), QString("A lista, \"Biz.szám\" szerint"));
+        wt::type(w.Edit1, "x"); // searches "1"
+        QCOMPARE(current("kKod"), QString("12"));
         w.Edit1->setText("9");
         w.Button6->click(); // no voucher begins with 9: the first row
-        QCOMPARE(current("kKod"), QString("12"));
+        QCOMPARE(current("kKod"), QString("5"));
         w.Edit1->setText("12");
         w.Button6->click(); // 12 and 123: whichever comes first in voucher order
         QCOMPARE(current("kKod"), QString("12"));
@@ -116,7 +121,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("first");
         QTest::newRow("voucher") << 0 << "A lista, \"Bizonylatszám\" szerint"
-                                 << "12";
+                                 << "5";
         QTest::newRow("date") << 1 << "A lista, \"Dátum\" szerint"
                               << "7";
         QTest::newRow("owner code") << 7 << "A lista, \"Névkód\" szerint"
@@ -162,6 +167,7 @@ private slots:
             amount = e.box("Edit5")->text();
             owner = e.box("Edit10")->text();
         });
+        QVERIFY(Data().ZQ90->locateCode("kKod", "12"));
         w.Button3->click();
         QCOMPARE(driver.modalClasses(), QStringList{"TForm19"});
         QCOMPARE(caption, QString("Kifizetés módositás"));
@@ -193,7 +199,7 @@ private slots:
         QCOMPARE(driver.texts(), QStringList{"A kifizetéssor törlölve!"});
         QCOMPARE(driver.modalCount(), 0);
         QCOMPARE(db.rows("SELECT kKod FROM kifiz ORDER BY kKod"), (QStringList{"12", "123", "7"}));
-        QCOMPARE(current("kKod"), QString("12"));
+        QCOMPARE(current("kKod"), QString("7"));
 
         db.exec("DELETE FROM kifiz WHERE kKod <> '7'");
         w.Button6->click();
@@ -217,7 +223,7 @@ private slots:
         w.Button4->click();
         QCOMPARE(driver.texts(), QStringList{"Hiba: kifiz DELETE törlésekor"});
         QCOMPARE(db.scalar("SELECT count(*) FROM kifiz"), QString("4"));
-        QCOMPARE(current("kKod"), QString("7")); // not re-read
+        QCOMPARE(current("kKod"), QString("123")); // not re-read
     }
 
     void pickAndCancelLeaveTheListOnItsRow()

@@ -101,11 +101,13 @@ inline QString currentCell(DbGrid *grid, const QString &field)
 }
 
 // The titles of the grid's columns, in order.
+// The titles of the columns a grid shows (its hidden ones left out), as the clerk reads them.
 inline QStringList gridTitles(DbGrid *grid)
 {
     QStringList out;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
-        out << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (!grid->isColumnHidden(c))
+            out << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     return out;
 }
 
