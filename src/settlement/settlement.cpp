@@ -10,6 +10,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -135,6 +136,54 @@ bool markSelectedOwners(TData &data, Query &owners, const std::vector<bool> &tic
     return true;
 }
 
+namespace {
+
+// An amount in hundredths as the prints show it with two decimals ([x|N2]): from the same
+// formatting, so that a sum of them is the sum of what stands on paper.
+qint64 shownHundredths(double value)
+{
+    return formats::formatGrouped(value, 2, false).remove(QLatin1Char(',')).toLongLong();
+}
+
+// One line of the payment register's totals: how many owners, and their sums as their rows print
+// them.
+struct RegisterLine
+{
+    qint64 owners = 0, ak = 0, rent = 0, paid = 0, arrears = 0, due = 0; // hundredths
+
+    void add(const Query &q)
+    {
+        ++owners;
+        ak += shownHundredths(q.fieldNumber(QStringLiteral("sum_AK")));
+        rent += shownHundredths(q.fieldNumber(QStringLiteral("sum_Dij")));
+        paid += shownHundredths(q.fieldNumber(QStringLiteral("sum_kifiz")));
+        arrears += shownHundredths(q.fieldNumber(QStringLiteral("hatralek")));
+        due += shownHundredths(q.fieldNumber(QStringLiteral("sum_fizetni")));
+    }
+    RegisterLine &operator+=(const RegisterLine &o)
+    {
+        owners += o.owners;
+        ak += o.ak;
+        rent += o.rent;
+        paid += o.paid;
+        arrears += o.arrears;
+        due += o.due;
+        return *this;
+    }
+    // As report variables named `prefix` and db, AK, Dij, kifiz, hatralek, fizetni.
+    void publish(TData &d, const QString &prefix) const
+    {
+        d.variables.set(prefix + QStringLiteral("db"), double(owners));
+        d.variables.set(prefix + QStringLiteral("AK"), double(ak) / 100.0);
+        d.variables.set(prefix + QStringLiteral("Dij"), double(rent) / 100.0);
+        d.variables.set(prefix + QStringLiteral("kifiz"), double(paid) / 100.0);
+        d.variables.set(prefix + QStringLiteral("hatralek"), double(arrears) / 100.0);
+        d.variables.set(prefix + QStringLiteral("fizetni"), double(due) / 100.0);
+    }
+};
+
+} // namespace
+
 void prepareRegisterPrint(int year)
 {
     TData &d = Data();
@@ -163,15 +212,23 @@ void prepareRegisterPrint(int year)
     setModuleCounts({});
     d.ZQ110->setSql(yearLines(QString()));
     d.ZQ110->open();
+    // The totals under the rows: the owners listed (something to pay), the overpaid and the settled
+    // ones the register leaves out, and all of them; each owner's amounts as the rows print them, so
+    // that the lines add up on paper to the fillér (ZQ112 sums the unrounded figures).
+    RegisterLine listed, overpaid, settled;
     qint64 cash = 0, withheld = 0, net = 0;
     for (d.ZQ110->first(); !d.ZQ110->eof(); d.ZQ110->next()) {
         if (d.ZQ110->fieldInt(QStringLiteral("xVar")) != 0)
             continue;
+        const double due = d.ZQ110->fieldNumber(QStringLiteral("sum_fizetni"));
+        (due > 0 ? listed : due < 0 ? overpaid : settled).add(*d.ZQ110);
         const tax::Split split = lineTax(*d.ZQ110, rates);
         const qint64 amount = roundFillerToFive(split.net());
         cimletezo(amount);
-        if (amount > 0) {
-            cash += amount;
+        // The tax and the net of every listed row, also of one whose cash rounds to nothing: the
+        // rows print its tax.
+        if (due > 0) {
+            cash += std::max<qint64>(amount, 0);
             withheld += split.tax + split.other;
             net += split.net();
         }
@@ -182,6 +239,13 @@ void prepareRegisterPrint(int year)
     d.variables.set(QStringLiteral("v_keszpenz"), double(cash));
     d.variables.set(QStringLiteral("v_szja_ossz"), double(withheld) / 100.0);
     d.variables.set(QStringLiteral("v_netto_ossz"), double(net) / 100.0);
+    RegisterLine all = listed;
+    all += overpaid;
+    all += settled;
+    listed.publish(d, QStringLiteral("v_sorok_"));
+    overpaid.publish(d, QStringLiteral("v_tulfiz_"));
+    settled.publish(d, QStringLiteral("v_rendezett_"));
+    all.publish(d, QStringLiteral("v_mind_"));
     // The register rows by name; owners with nothing to pay are left out as the print walks them.
     d.ZQ110->setSql(yearLinesWithAddress(QStringLiteral("xnNev")));
     d.ZQ110->open();

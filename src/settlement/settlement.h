@@ -69,8 +69,11 @@ tax::Split lineTax(const Query &q, const tax::Rates &rates);
 
 // The payment register's print data (the owners whose rent waits for a produce's price left out, and
 // named in "v_arravar"; the produce owed by those paid in "v_termeny"): the grand total in ZQ112, the counts
-// in the twelve v_p… variables (and the module-level counters), the cash total in "v_keszpenz", the register
-// rows by name in ZQ110, and the callbacks that leave out owners with nothing to pay.
+// in the twelve v_p… variables (and the module-level counters), the cash total in "v_keszpenz" and the tax
+// withheld from the listed owners in "v_szja_ossz", the register rows by name in ZQ110, and the callbacks
+// that leave out owners with nothing to pay. The totals that add up on paper, each owner's amounts as the
+// rows print them: "v_sorok_…" of the owners listed, "v_tulfiz_…" of the overpaid and "v_rendezett_…" of
+// the settled ones (both left out), "v_mind_…" of them all (db, AK, Dij, kifiz, hatralek, fizetni).
 void prepareRegisterPrint(int year);
 
 // ---- the prints of the ticked owners ------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "owners/owners.h"
 #include "parcels/parcels.h"
 #include "payments/payments.h"
+#include "reports/engine/preview.h"
 #include "settlement/groupposting.h"
 #include "settlement/payoutwindow.h"
 #include "settlement/posting.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -55,6 +57,28 @@ int main(int argc, char **argv)
         std::cout << name.toStdString() << " " << w->width() << "x" << w->height() << "\n";
     };
     save(&main, QStringLiteral("TForm1"));
+    // A preview's texts that are cut at their box (a number too wide for its cell), on the output:
+    // for each box of the template that cuts, how often and the first text it cut.
+    auto reportCut = [](QWidget *modal, const QString &name) {
+        auto *preview = qobject_cast<report::PreviewDialog *>(modal);
+        if (!preview)
+            return;
+        const report::Document &doc = preview->document();
+        QMap<std::pair<double, double>, std::pair<int, QString>> boxes; // x, width -> count, first text
+        int cut = 0;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const report::TextItem &t : doc.pages[size_t(p)].texts)
+                if (t.clipped) {
+                    ++cut;
+                    auto &box = boxes[{t.rect.x(), t.rect.width()}];
+                    if (box.first++ == 0)
+                        box.second = QStringLiteral("page %1: %2").arg(p + 1).arg(t.text);
+                }
+        for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
+            std::cout << name.toStdString() << " box at " << it.key().first << " mm, " << it.key().second
+                      << " mm wide, cut " << it->first << "x, first " << it->second.toStdString() << "\n";
+        std::cout << name.toStdString() << " " << doc.pageCount() << " pages, " << cut << " texts cut\n";
+    };
     // Edit windows, in new mode and (filled from the list's first row) in change mode.
     const QHash<QString, std::function<QDialog *()>> editors{
         {QStringLiteral("TForm6"), [] { return new TForm6; }},
@@ -103,8 +127,10 @@ int main(int argc, char **argv)
             QTimer closer;
             QObject::connect(&closer, &QTimer::timeout, [&, cls] {
                 QWidget *m = QApplication::activeModalWidget();
-                if (!m || m == w.get())
+                // A large register's print is still being built: closing its progress would cancel it.
+                if (!m || m == w.get() || m->objectName() == QLatin1String("buildProgress"))
                     return;
+                reportCut(m, cls);
                 m->grab().save(out + QStringLiteral("/preview-") + cls +
                                (previews ? QStringLiteral("-%1").arg(previews + 1) : QString()) +
                                QStringLiteral(".png"));
@@ -150,6 +176,7 @@ int main(int argc, char **argv)
             w.Edit2->setText(name.section(QLatin1Char('='), 1));
             QTimer::singleShot(1500, [&, list] {
                 if (QWidget *m = QApplication::activeModalWidget()) {
+                    reportCut(m, QStringLiteral("lista%1").arg(list));
                     m->grab().save(out + QStringLiteral("/preview-lista%1.png").arg(list));
                     m->close();
                 }
