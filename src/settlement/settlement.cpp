@@ -487,21 +487,12 @@ void prepareLandUsePrint(TData &d, int year)
     d.frDBDataSet2Close = nullptr;
 }
 
-namespace {
-QString padOrCut(const QString &text, int width)
-{
-    return (text + QString(width, QLatin1Char(' '))).left(width);
-}
-} // namespace
-
-QString ownerLineWithAddress(const Query &q)
+QStringList ownerLineWithAddress(const Query &q)
 {
     auto text = [&](const char *field) { return q.fieldText(QString::fromLatin1(field)); };
-    return text("xNkod").left(10) + QStringLiteral("  ") +
-           (text("xnNev") + QString(38, QLatin1Char(' '))).left(40) + QStringLiteral("  ") +
-           (QStringLiteral("  Lakcim: ") + text("xnIrszam") + QStringLiteral("  ") + text("xnHely") +
-            QStringLiteral("  ") + text("xnUtca"))
-               .left(100);
+    return {text("xNkod"), QStringLiteral("  ") + text("xnNev"),
+            QStringLiteral("    Lakcim: ") + text("xnIrszam") + QStringLiteral("  ") + text("xnHely") +
+                QStringLiteral("  ") + text("xnUtca")};
 }
 
 QString produceTotalsText(TData &d, const QString &condition)
@@ -534,16 +525,17 @@ QString waitingOwnersText(TData &d, int limit)
     return names.join(QStringLiteral(", "));
 }
 
-QString postingLine(const Query &q)
+QStringList postingLine(const Query &q)
 {
     auto text = [&](const char *field) { return q.fieldText(QString::fromLatin1(field)); };
     const double due = q.fieldNumber(QStringLiteral("sum_fizetni")); // null reads as 0
-    return text("xNkod").left(10) + QStringLiteral("  ") + padOrCut(text("xnNev"), 20) +
-           QStringLiteral("  ") + (QStringLiteral("  Fizetendö = ") + formats::formatGeneral(due)).left(45) +
-           QStringLiteral(" Ft ") + (QStringLiteral("  Bérletidij = ") + text("sum_Dij")).left(45) +
-           QStringLiteral(" Ft ") + (QStringLiteral("  Kifizetve = ") + text("sum_kifiz")).left(45) +
-           QStringLiteral(" Ft ") +
-           (QStringLiteral("  ") + text("sum_AK") + QStringLiteral(" AK ")).left(45) + produceSuffix(q);
+    return {text("xNkod"),
+            QStringLiteral("  ") + text("xnNev"),
+            QStringLiteral("    Fizetendö = ") + formats::formatGeneral(due) + QStringLiteral(" Ft"),
+            QStringLiteral("   Bérletidij = ") + text("sum_Dij") + QStringLiteral(" Ft"),
+            QStringLiteral("   Kifizetve = ") + text("sum_kifiz") + QStringLiteral(" Ft"),
+            QStringLiteral("   ") + text("sum_AK") + QStringLiteral(" AK"),
+            produceSuffix(q)};
 }
 
 QString produceSuffix(const Query &q)

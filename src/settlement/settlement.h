@@ -104,13 +104,16 @@ void prepareCertificatePrint(TData &data, int year);
 // sheet is being laid out, and the callbacks that start each next owner on a page of its own.
 void prepareLandUsePrint(TData &data, int year);
 
-// The check-list line of an owner with address (certificate, land-use sheet), from the current
-// row of `q`: code, name padded or cut to 40, "  Lakcim: " postcode, town, street.
-QString ownerLineWithAddress(const Query &q);
+// The pieces of a check list's line: the list pads each piece to the longest of its column, so
+// that the lines align whatever the length of a name (the list is in a fixed-width face).
+// An owner with address (certificate, land-use sheet), from the current row of `q`: code, name,
+// "  Lakcim: " postcode, town, street.
+QStringList ownerLineWithAddress(const Query &q);
 
-// The check-list line of group posting, from the current row of the balance query `q`; an owner
-// whose rent waits for a produce's price ends in "ÁRRA VÁR", one who owes produce in its words.
-QString postingLine(const Query &q);
+// The line of group posting, from the current row of the balance query `q`: code, name, the due,
+// the rent, the payments, the AK; an owner whose rent waits for a produce's price ends in
+// "ÁRRA VÁR", one who owes produce in its words.
+QStringList postingLine(const Query &q);
 // "  (búza 494 kg)", "  ÁRRA VÁR" or nothing: what a check-list line of the current row of a
 // query of the year's lines adds about produce.
 QString produceSuffix(const Query &q);

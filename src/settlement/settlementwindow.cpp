@@ -265,15 +265,35 @@ QListWidget *SettlementWindow::makeCheckList()
     return CheckListBox1;
 }
 
-void SettlementWindow::fillCheckList(Query &q, const std::function<QString(const Query &)> &line,
+void SettlementWindow::fillCheckList(Query &q, const std::function<QStringList(const Query &)> &line,
                                      const std::function<bool(const Query &)> &ticked)
 {
     CheckListBox1->setUpdatesEnabled(false);
     CheckListBox1->clear();
+    // Every line's pieces first: each column as wide as its longest piece, so the lines align
+    // and no name is cut.
+    std::vector<QStringList> lines;
+    std::vector<bool> tick;
+    lines.reserve(size_t(q.rowCount()));
+    QList<qsizetype> widths;
     for (q.first(); !q.eof(); q.next()) {
-        auto *item = new QListWidgetItem(line(q), CheckListBox1);
+        lines.push_back(line(q));
+        tick.push_back(ticked(q));
+        const QStringList &pieces = lines.back();
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (widths.size() <= i)
+                widths << 0;
+            widths[i] = std::max(widths[i], pieces[i].size());
+        }
+    }
+    for (size_t r = 0; r < lines.size(); ++r) {
+        QString text;
+        const QStringList &pieces = lines[r];
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            text += i + 1 < pieces.size() ? pieces[i].leftJustified(widths[i]) : pieces[i];
+        auto *item = new QListWidgetItem(text, CheckListBox1);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setCheckState(ticked(q) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(tick[r] ? Qt::Checked : Qt::Unchecked);
     }
     q.first();
     CheckListBox1->setUpdatesEnabled(true);

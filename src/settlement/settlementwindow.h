@@ -68,7 +68,7 @@ protected:
     // The check list: a fixed-width font (its lines are aligned with blanks), one line per row of
     // `q` from its first, ticked as `ticked` says.
     QListWidget *makeCheckList();
-    void fillCheckList(Query &q, const std::function<QString(const Query &)> &line,
+    void fillCheckList(Query &q, const std::function<QStringList(const Query &)> &line,
                        const std::function<bool(const Query &)> &ticked);
     // "Kiválaszt - mind" (Button8) and "Kiválaszt - visszavonása" (`untickName`): they tick and
     // untick every line through `tick` (the check list's lines when it is not given).

@@ -324,8 +324,13 @@ private slots:
         QCOMPARE(w.Label1->text(),
                  QString("Ha a lista nem fér rá egy lapra, a fej- és lábrész megismétlésre kerül."));
         QCOMPARE(w.CheckListBox1->count(), 4);
-        QCOMPARE(w.CheckListBox1->item(0)->text(), "2  " + QString("Antal József").leftJustified(40) +
-                                                       "    Lakcim: 6100  Kiskunfélegyháza  Petőfi u. 12.");
+        // Whole names, and the addresses aligned under each other (a fixed-width face).
+        const QString first = w.CheckListBox1->item(0)->text();
+        QVERIFY2(first.startsWith("2") && first.contains("  Antal József ") &&
+                     first.endsWith("    Lakcim: 6100  Kiskunfélegyháza  Petőfi u. 12."),
+                 qPrintable(first));
+        for (int i = 1; i < w.CheckListBox1->count(); ++i)
+            QCOMPARE(w.CheckListBox1->item(i)->text().indexOf("Lakcim:"), first.indexOf("Lakcim:"));
         QCOMPARE(w.ticks(), std::vector<bool>(4, false));
         w.Button8->click();
         QCOMPARE(w.ticks(), std::vector<bool>(4, true));

@@ -98,6 +98,30 @@ private slots:
         QCOMPARE(lineTicks(w), QList<bool>(6, false));
     }
 
+    // A name longer than any before stands whole, and every line's figures start in one column.
+    void postingLinesShowWholeNamesAndAlign()
+    {
+        TestDb db(true);
+        db.exec(kRegister);
+        db.exec("UPDATE tulaj SET nNev = 'Ács-Szentgyörgyvári Benedekné Kovács Ilona' WHERE nNev = 'Bakos "
+                "Ferenc'");
+        db.data();
+        UiDriver driver;
+        TForm21 w;
+        QVERIFY(wt::showActive(w));
+        QStringList lines;
+        for (int i = 0; i < w.CheckListBox1->count(); ++i)
+            lines << w.CheckListBox1->item(i)->text();
+        QVERIFY2(lines.join('\n').contains("  Ács-Szentgyörgyvári Benedekné Kovács Ilona "),
+                 qPrintable(lines.join('\n')));
+        const int due = w.CheckListBox1->item(0)->text().indexOf("Fizetendö"),
+                  rent = w.CheckListBox1->item(0)->text().indexOf("Bérletidij");
+        for (int i = 1; i < w.CheckListBox1->count(); ++i) {
+            QCOMPARE(w.CheckListBox1->item(i)->text().indexOf("Fizetendö"), due);
+            QCOMPARE(w.CheckListBox1->item(i)->text().indexOf("Bérletidij"), rent);
+        }
+    }
+
     void postingStoresOnePaymentPerTickedOwnerUnderConsecutiveVouchers()
     {
         TestDb db(true);
@@ -332,9 +356,9 @@ private slots:
         // Erdei, paid without rent, is overpaid too.
         QCOMPARE(w.Label3->text(), QString(" Túlfizetés: 4 személynél. Neve pirossal megjelölve."));
         QCOMPARE(wt::gridTitles(w.DBGrid1),
-                 (QStringList{"xNKod", "xnNev", "sum_AK", "sum_Dij", "sum_kifiz", "hatralek", "sum_fizetni",
-                              "xnSzido", "xnAnyja", "xnIrszam", "xnHely", "xnUtca", "xnAdoazon", "xVar",
-                              "xTermeny", "xAdozott"}));
+                 (QStringList{"Kód", "Név", "AK", "Bérleti díj", "Kifizetve", "Hátralék", "Kifizetendő",
+                              "Termény", "Ár", "SZJA alapja", "Született", "Anyja neve", "Ir.szám", "Helység",
+                              "Utca", "Adóazonosító"}));
         Query *q = Data().ZQ110;
         QCOMPARE(q->rowCount(), 6);
         QCOMPARE(q->rowIndex(), 5); // the last owner, by code

@@ -282,19 +282,16 @@ private slots:
         q->open();
         QVERIFY(q->locateCode("xNKod", "17"));
         QCOMPARE(ownerLineWithAddress(*q),
-                 "17  Kiss Anna" + QString(31, ' ') + "    Lakcim: 2000  Szentendre  Fő u. 1");
+                 (QStringList{"17", "  Kiss Anna", "    Lakcim: 2000  Szentendre  Fő u. 1"}));
         QCOMPARE(postingLine(*q),
-                 "17  Kiss Anna" + QString(11, ' ') +
-                     "    Fizetendö = 1100 Ft   Bérletidij = 4100 Ft   Kifizetve = 3000 Ft   15,5 AK ");
-        // A name longer than its room is cut; an owner with payments only is overpaid.
+                 (QStringList{"17", "  Kiss Anna", "    Fizetendö = 1100 Ft", "   Bérletidij = 4100 Ft",
+                              "   Kifizetve = 3000 Ft", "   15,5 AK", ""}));
+        // An owner with payments only is overpaid; a long name is whole (the list aligns the pieces).
         QVERIFY(q->locateCode("xNKod", "3"));
-        QVERIFY2(postingLine(*q).startsWith("3  " + QString("Bakos Ferenc").leftJustified(20) +
-                                            "    Fizetendö = -500 Ft   Bérletidij = 0 Ft "),
-                 qPrintable(postingLine(*q)));
+        QCOMPARE(postingLine(*q).mid(1, 3),
+                 (QStringList{"  Bakos Ferenc", "    Fizetendö = -500 Ft", "   Bérletidij = 0 Ft"}));
         QVERIFY(q->locateCode("xNKod", "2"));
-        const QString line = ownerLineWithAddress(*q);
-        QCOMPARE(line.mid(3, 40), QString("Legeslegeslegeslegeslegeslegesleghosszab"));
-        QCOMPARE(line.mid(43, 12), QString("    Lakcim: "));
+        QCOMPARE(ownerLineWithAddress(*q).value(1), QString("  Legeslegeslegeslegeslegeslegesleghosszabb N"));
     }
 };
 
