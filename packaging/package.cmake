@@ -84,10 +84,11 @@ up and restores it.")
 # The libraries the program links, found by dpkg-shlibdeps; then what it runs and draws with:
 # the database server and its client tools (the server binaries only, not the system service,
 # which would take port 3306 for itself), the report fonts and the fallback face for characters
-# they lack, and the first start's dialog.
+# they lack, the first start's dialog, and Qt's translations for its own dialogs (saving a file,
+# printing) in Hungarian.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "mariadb-server-core, mariadb-client, fonts-dejavu-core, fonts-dejavu-extra, fonts-droid-fallback, zenity")
+    "mariadb-server-core, mariadb-client, fonts-dejavu-core, fonts-dejavu-extra, fonts-droid-fallback, zenity, qt6-translations-l10n")
 # On a Wayland desktop the window is the desktop's own instead of going through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

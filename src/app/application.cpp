@@ -1,8 +1,13 @@
 #include "app/application.h"
 
 #include "foundation/connection.h"
+#include "foundation/keys.h"
 #include "foundation/ui.h"
 #include "reports/engine/datasource.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -18,6 +23,17 @@ Application::Application(int &argc, char **argv)
     // So is a server that went away, once for each action of the user: the window's own failure
     // message then follows it.
     Connection::lossNotifier() = [](const QString &message) { ui::message(message); };
+    // Qt's own windows (saving a file, the print dialog) speak the desktop's language, as the
+    // program's do: on a Hungarian desktop "Mentés" and "Mégse", not "Save" and "Cancel".
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
+}
+
+void Application::useKeyboardMnemonics()
+{
+    keys::installKeyboardAccess(this);
 }
 
 void showUncaught(const std::exception &e)

@@ -11,6 +11,11 @@ public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // Alt+letter on every window's buttons and on the main menu, F10 to the menu. The program
+    // turns it on at its start; it is a call of its own because it writes a '&' into the
+    // captions, which the window tests read as the windows set them.
+    void useKeyboardMnemonics();
+
     static constexpr const char *helpFile = "ZELV.HLP";
 };
 

@@ -6,6 +6,7 @@
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    app.useKeyboardMnemonics();
     windows::registerAll();
     TForm1 form;
     if (!form.startedUp())

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -57,7 +58,17 @@ TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Zelvana Ver. 2.7 2010. év"));
+    yearTimer = new QTimer(this);
+    yearTimer->setObjectName(QStringLiteral("yearTimer"));
+    yearTimer->setSingleShot(true);
+    // A coarse timer may fire 5 % of half a day early, before the new year has come.
+    yearTimer->setTimerType(Qt::PreciseTimer);
+    connect(yearTimer, &QTimer::timeout, this, [this] {
+        showTitle();
+        armYearTimer();
+    });
+    showTitle();
+    armYearTimer();
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setAutoFillBackground(true);
@@ -72,6 +83,28 @@ TForm1::TForm1(QWidget *parent)
     if (QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();
+}
+
+void TForm1::showTitle(const QDate &today)
+{
+    setWindowTitle(QStringLiteral("Zelvana Ver. %1 %2. év")
+                       .arg(QStringLiteral(ZELVANA_VERSION), QString::number(today.year())));
+}
+
+void TForm1::armYearTimer()
+{
+    // A timer measures time awake: a machine that slept over midnight is caught up by the
+    // window's activation instead.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    yearTimer->start(int(std::clamp<qint64>(now.msecsTo(midnight) + 1000, 1000, 25 * 3600 * 1000)));
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        showTitle();
 }
 
 TForm1::~TForm1()

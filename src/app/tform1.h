@@ -1,10 +1,12 @@
 #pragma once
 // The main window: a menu bar over a green client area. Its creation creates the data module.
 
+#include <QDate>
 #include <QMainWindow>
 
 class QAction;
 class QMenu;
+class QTimer;
 
 class TForm1 : public QMainWindow
 {
@@ -18,6 +20,11 @@ public:
 
     // Enables the items whose windows are registered (called again after registration).
     void updateMenu();
+
+    // "Zelvana Ver. <version> <year>. év": the program's version and the settlement year, the one
+    // the settlement windows open on (the year of `today`). The window shows it again at every
+    // midnight and whenever it becomes active, so a program running into a new year says so.
+    void showTitle(const QDate &today = QDate::currentDate());
 
     QMenu *Kifizets1 = nullptr;
     QMenu *Szerzodes1 = nullptr;
@@ -54,13 +61,18 @@ public slots:
     void Termenyar1Click();
     void Termenykiadas1Click();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void FormCreate();
+    void armYearTimer();
     void buildMenu();
     QAction *addItem(QMenu *menu, QMenuBar *bar, const QString &name, const QString &caption,
                      const QString &window, void (TForm1::*handler)());
     void open(const QString &window);
 
     bool started = false;
+    QTimer *yearTimer = nullptr;            // fires after midnight
     QList<QPair<QAction *, QString>> items; // item and the window it opens
 };

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace keys {
@@ -37,5 +38,21 @@ void onLeave(QLineEdit *box, std::function<void()> left);
 // Backspace included; Tab, Escape and the cursor keys are not key presses here) is applied; the key
 // then reaches the box as usual.
 void onKeyPressBefore(QLineEdit *box, std::function<void(const QString &textBefore)> search);
+
+// The letter of a caption's mnemonic (the character after a single '&'), in lower case; a null
+// character when the caption has none.
+QChar mnemonicOf(const QString &caption);
+
+// Alt+letter for a window's push buttons and for the items of its menu bar and their menus, without
+// the windows' code knowing: a caption that has no '&' gets one before its first letter, or when
+// another control of the window (another item of the same menu) has taken that, before its first
+// letter still free. A '&' already in a caption is kept, and so is every other character. Buttons
+// in sight choose before hidden ones, the menu bar before the buttons.
+void assignMnemonics(QWidget *window);
+
+// The application-wide filter that assigns the mnemonics of every window when it is shown, and lets
+// F10 open the first menu of the menu bar of the window that has the keyboard. Owned by `owner`
+// (the application object).
+void installKeyboardAccess(QObject *owner);
 
 } // namespace keys

@@ -25,6 +25,13 @@ bool isRegistered(const QString &className)
     return registry().contains(className);
 }
 
+QStringList registered()
+{
+    QStringList names = registry().keys();
+    names.sort();
+    return names;
+}
+
 QDialog *create(const QString &className, QWidget *parent)
 {
     auto it = registry().constFind(className);

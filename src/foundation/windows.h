@@ -3,6 +3,7 @@
 // windows once at program start; a menu item whose window is not registered stays disabled.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -14,6 +15,8 @@ using Factory = std::function<QDialog *(QWidget *parent)>;
 
 void registerWindow(const QString &className, Factory factory);
 bool isRegistered(const QString &className);
+// The class names of every registered window, sorted.
+QStringList registered();
 // Creates the window (nullptr when it is not registered); the caller owns it.
 QDialog *create(const QString &className, QWidget *parent);
 // Creates the window, shows it modally through the ui seam and destroys it when it closes.

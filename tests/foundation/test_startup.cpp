@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 class TestStartup : public QObject
 {
@@ -29,7 +30,9 @@ private slots:
         QVERIFY(form.startedUp());
         QVERIFY(driver.boxes.isEmpty());
         QVERIFY(hasData());
-        QCOMPARE(form.windowTitle(), QString("Zelvana Ver. 2.7 2010. év"));
+        QCOMPARE(form.windowTitle(), QString("Zelvana Ver. %1 %2. év")
+                                         .arg(QCoreApplication::applicationVersion())
+                                         .arg(QDate::currentDate().year()));
         QCOMPARE(form.height(), 223);
         QVERIFY(form.width() >= 553);
         // Every table view is open; the tenant's row is there for the report headers.
@@ -78,6 +81,41 @@ private slots:
         QVERIFY(form.findChild<QAction *>("Vge1")->isEnabled());
         QCOMPARE(qApp->property("helpFile").toString(), QString("ZELV.HLP"));
         QCOMPARE(QLocale().decimalPoint(), QString(","));
+    }
+
+    // The title names the program's version and the settlement year, the year the settlement
+    // windows open on; a program still running after New Year's Eve shows the new one.
+    void titleShowsTheVersionAndTheSettlementYear()
+    {
+        TestDb db(true);
+        UiDriver driver;
+        TForm1 form;
+        QVERIFY(form.startedUp());
+        QCOMPARE(QCoreApplication::applicationVersion(), QString(ZELVANA_VERSION));
+        const QString now =
+            QStringLiteral("Zelvana Ver. %1 %2. év").arg(ZELVANA_VERSION).arg(QDate::currentDate().year());
+        QCOMPARE(form.windowTitle(), now);
+        form.showTitle(QDate(2031, 1, 1));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Zelvana Ver. %1 2031. év").arg(ZELVANA_VERSION));
+
+        // The timer that looks again is set for just after midnight ...
+        auto *timer = form.findChild<QTimer *>(QStringLiteral("yearTimer"));
+        QVERIFY(timer && timer->isActive());
+        const QDateTime current = QDateTime::currentDateTime();
+        const qint64 toMidnight = current.msecsTo(QDateTime(current.date().addDays(1), QTime(0, 0)));
+        QVERIFY2(timer->remainingTime() > toMidnight - 5000 && timer->remainingTime() <= toMidnight + 2000,
+                 qPrintable(QStringLiteral("%1 of %2").arg(timer->remainingTime()).arg(toMidnight)));
+        // ... shows the year of that day when it fires, and is set again for the next midnight.
+        timer->start(0);
+        QTRY_COMPARE(form.windowTitle(), now);
+        QTRY_VERIFY(timer->isActive() && timer->remainingTime() > 1000);
+
+        // Coming back to the window (after a modal window, or a machine that slept) looks again too.
+        form.showTitle(QDate(2031, 1, 1));
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_COMPARE(form.windowTitle(), now);
     }
 
     void everyMenuWindowOpensAndClosesWithoutLeavingAWindow()

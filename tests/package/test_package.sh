@@ -47,7 +47,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 dep_names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
 for p in libqt6widgets6 libqt6printsupport6 libqt6gui6 libmariadb3 mariadb-server-core mariadb-client \
-    fonts-dejavu-core fonts-droid-fallback zenity; do
+    fonts-dejavu-core fonts-droid-fallback zenity qt6-translations-l10n; do
     check "the package depends on $p" grep -qx "$p" <<<"$dep_names"
 done
 check "the package recommends the Wayland platform" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland

@@ -19,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -209,7 +210,7 @@ private slots:
         QVERIFY(ui.modals.isEmpty());
     }
 
-    void previewShowsThePagesWithOneButtonThatClosesIt()
+    void previewShowsThePagesWithAPrintAndACloseButton()
     {
         WorkingDir wd;
         wd.write("lista.frf", kThreePages);
@@ -229,9 +230,13 @@ private slots:
             [&] { QTRY_COMPARE(view->pageCount(), 3); }();
 
             const QList<QAbstractButton *> buttons = visibleButtons(dialog);
+            QStringList captions;
+            for (QAbstractButton *b : buttons)
+                captions << b->text();
+            // "Nyomtatás" beside "Bezár", in that order.
             [&] {
-                QCOMPARE(buttons.size(), 1);
-                QCOMPARE(buttons[0]->text(), QString("Bezár"));
+                QCOMPARE(captions, (QStringList{"Nyomtatás", "Bezár"}));
+                QVERIFY(buttons[0]->x() < buttons[1]->x());
             }();
 
             // Page keys.
@@ -244,7 +249,7 @@ private slots:
             [&] { QCOMPARE(pages, (QStringList{"2", "3", "3", "2", "1", "3"})); }();
 
             // Zoom from the context menu.
-            QStringList captions;
+            captions.clear();
             for (QAction *a : preview->contextMenu()->actions())
                 if (!a->isSeparator())
                     captions << a->text();
@@ -262,7 +267,7 @@ private slots:
             if (QPrinterInfo::defaultPrinter().isNull())
                 [&] { QCOMPARE(preview->printer().outputFormat(), QPrinter::PdfFormat); }();
 
-            QTest::mouseClick(buttons.value(0), Qt::LeftButton);
+            QTest::mouseClick(buttons.value(1), Qt::LeftButton);
             [&] { QVERIFY(!dialog.isVisible()); }();
             checked = !QTest::currentTestFailed();
             return dialog.result();
@@ -304,6 +309,57 @@ private slots:
         QVERIFY(text.contains("Tulajdonos 2") && text.contains("Tulajdonos 3"));
         QVERIFY(text.contains("3. oldal / 3"));
         QVERIFY(text.contains("Őrségi Gazdaság"));
+    }
+
+    // The "Nyomtatás" button prints as the context menu's "Nyomtatás..." and Ctrl+P do: through the
+    // print dialog, the pages the user picks in it, to the printer (here a PDF file) chosen there.
+    void everyWayToPrintGoesThroughThePrintDialog_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the Nyomtatás button") << "button";
+        QTest::newRow("the context menu") << "menu";
+        QTest::newRow("Ctrl+P") << "keys";
+    }
+    void everyWayToPrintGoesThroughThePrintDialog()
+    {
+        QFETCH(QString, way);
+        WorkingDir wd;
+        wd.write("lista.frf", kThreePages);
+        Recorder ui;
+        Fixture f;
+        const QString out = wd.path("kinyomtatva.pdf");
+        ui.onModal = [&](QDialog &dialog) {
+            if (auto *print = qobject_cast<QPrintDialog *>(&dialog)) {
+                print->printer()->setOutputFormat(QPrinter::PdfFormat);
+                print->printer()->setOutputFileName(out);
+                print->printer()->setPrintRange(QPrinter::PageRange);
+                print->printer()->setFromTo(2, 3);
+                return int(QDialog::Accepted);
+            }
+            auto *preview = qobject_cast<PreviewDialog *>(&dialog);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            if (!preview || !QTest::qWaitForWindowActive(&dialog))
+                return int(QDialog::Rejected);
+            if (way == QLatin1String("button")) {
+                if (auto *b = dialog.findChild<QPushButton *>("printButton"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            } else if (way == QLatin1String("menu")) {
+                for (QAction *a : preview->contextMenu()->actions())
+                    if (a->objectName() == QLatin1String("print"))
+                        a->trigger();
+            } else {
+                QTest::keyClick(&dialog, Qt::Key_P, Qt::ControlModifier);
+            }
+            return int(QDialog::Rejected);
+        };
+        QVERIFY(printTemplate(f.report, f.context, f.vars, "lista.frf", QPageLayout::Portrait));
+        QCOMPARE(ui.modals, (QStringList{"report::PreviewDialog", "QPrintDialog"}));
+        const QString text = pdfText(out);
+        QCOMPARE(text.count('\f'), 2);
+        QVERIFY(!text.contains("Tulajdonos 1"));
+        QVERIFY(text.contains("Tulajdonos 2") && text.contains("Tulajdonos 3"));
+        QVERIFY(ui.boxes.isEmpty());
     }
 
     void aPrintThatCannotBeWrittenIsReported()

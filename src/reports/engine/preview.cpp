@@ -18,7 +18,9 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace report {
@@ -92,6 +94,12 @@ PreviewDialog::PreviewDialog(const Document &document, QWidget *parent)
     preview->setObjectName(QStringLiteral("preview"));
     preview->setAccessibleName(QStringLiteral("Nyomtatási kép"));
 
+    // Printing in sight, not only in the context menu and behind Ctrl+P.
+    auto *printButton = new QPushButton(QStringLiteral("Nyomtatás"), this);
+    printButton->setObjectName(QStringLiteral("printButton"));
+    printButton->setAutoDefault(false);
+    connect(printButton, &QPushButton::clicked, this, [this] { print(); });
+
     auto *close = new QPushButton(QStringLiteral("Bezár"), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setAutoDefault(false);
@@ -99,6 +107,7 @@ PreviewDialog::PreviewDialog(const Document &document, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(printButton);
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(preview, 1);
@@ -143,6 +152,7 @@ PreviewDialog::PreviewDialog(const Document &document, QWidget *parent)
         w->installEventFilter(this);
 
     preview->setZoomMode(PageView::FitToWidth);
+    // Bounded by the screen when it is shown (a 900-pixel screen leaves less than this).
     resize(900, 1000);
 }
 
@@ -155,6 +165,42 @@ bool PreviewDialog::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void PreviewDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!placed) {
+        placed = true;
+        fitIntoScreen();
+    }
+}
+
+void PreviewDialog::fitIntoScreen()
+{
+    // The screen of the window that printed, where the dialog opens.
+    QScreen *screen = parentWidget() ? parentWidget()->window()->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    // A window manager tells the frame only once the window is on the screen: until then, room for
+    // a title bar and a border.
+    const QRect outer = frameGeometry(), inner = geometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                   outer.bottom() - inner.bottom());
+    if (frame.isNull()) {
+        // Desktops draw title bars of about two lines of text.
+        const int border =
+            std::max(4, style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this));
+        const int title = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
+                                   2 * fontMetrics().height() + 4);
+        frame = QMargins(border, title + border, border, border);
+    }
+    const QSize room = free.size().shrunkBy(frame);
+    resize(size().boundedTo(room));
+    // move() places the frame.
+    const QSize whole = size().grownBy(frame);
+    move(free.left() + (free.width() - whole.width()) / 2, free.top() + (free.height() - whole.height()) / 2);
 }
 
 void PreviewDialog::goToPage(int page)

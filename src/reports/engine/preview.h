@@ -22,8 +22,9 @@ std::unique_ptr<QPrinter> makePrinter(const Document &document);
 // the printer (or the PDF file) could not be opened.
 bool printDocument(const Document &document, QPrinter &printer);
 
-// Modal preview: the pages, one visible button that closes it ("Bezár"), zoom from the context
-// menu, PgUp/PgDn/Home/End to page, Ctrl+P to print through the print dialog.
+// Modal preview: the pages, a button that prints them ("Nyomtatás", as the context menu's print and
+// Ctrl+P do, through the print dialog) and one that closes it ("Bezár"), zoom from the context
+// menu, PgUp/PgDn/Home/End to page. It opens 900 × 1000 or as much of that as the screen leaves.
 class PreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -40,14 +41,18 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void goToPage(int page);
+    // Sizes the window within what its screen leaves free (its frame included) and centres it there.
+    void fitIntoScreen();
 
     const Document &doc;
     std::unique_ptr<QPrinter> printerPtr;
     PageView *preview = nullptr;
     QMenu *menu = nullptr;
+    bool placed = false;
 };
 
 // Loads `fileName` from the current working directory (anew at every print), builds it over
