@@ -35,6 +35,10 @@
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    // The windows as the program shows them: their Alt letters underlined.
+    app.useKeyboardMnemonics();
+    // A button by its caption, its Alt letter aside.
+    auto caption = [](const QPushButton *b) { return QString(b->text()).remove(QLatin1Char('&')); };
     windows::registerAll();
     if (argc < 2) {
         std::cerr << "usage: zelvana_shots OUTDIR [TFormN ...]\n";
@@ -140,20 +144,20 @@ int main(int argc, char **argv)
             closer.start(1500);
             // A window of ticked owners prints them all.
             if (auto *all = w->findChild<QPushButton *>(QStringLiteral("Button8"));
-                all && all->text() == QStringLiteral("Kiválaszt - mind"))
+                all && caption(all) == QStringLiteral("Kiválaszt - mind"))
                 all->click();
             // "Nyomtat", else each print button the window has (the produce hand-out's two).
             bool printed = false;
             for (auto *b : w->findChildren<QPushButton *>())
-                if (b->text() == QStringLiteral("Nyomtat")) {
+                if (caption(b) == QStringLiteral("Nyomtat")) {
                     b->click();
                     printed = true;
                     break;
                 }
             if (!printed)
                 for (auto *b : w->findChildren<QPushButton *>())
-                    if (b->text() == QStringLiteral("Bizonylatok") ||
-                        b->text() == QStringLiteral("Kiadási lista"))
+                    if (caption(b) == QStringLiteral("Bizonylatok") ||
+                        caption(b) == QStringLiteral("Kiadási lista"))
                         b->click();
         } else if (name.startsWith(QLatin1String("sheet-"))) {
             // sheet-TFormN: what the list window's "Táblázatba" writes, as OUTDIR/TFormN.xlsx.
@@ -245,7 +249,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             Data().ZQ111->execSql({QStringLiteral("DO RELEASE_LOCK(CONCAT(DATABASE(), '.munk'))")});
             for (auto *b : w->findChildren<QPushButton *>())
-                if (b->text() == QStringLiteral("Nyomtat") || b->text() == QStringLiteral("Feladás")) {
+                if (caption(b) == QStringLiteral("Nyomtat") || caption(b) == QStringLiteral("Feladás")) {
                     b->click();
                     break;
                 }
