@@ -559,9 +559,8 @@ private slots:
         QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.texts().join('|')));
         QCOMPARE(db.rows("SELECT aKod, aHkod, aTkod, aMkod, aSzoveg FROM alresz WHERE aKod = '1'"),
                  QStringList{"1|10041|1|1|átmérve"});
-        QCOMPARE(Data().ZQ20->sql(),
-                 (QStringList{"SELECT * FROM alresz ", "  WHERE aHkod = :p1 ",
-                              "         ORDER BY aKodNum IS NULL, aKodNum, aKod "}));
+        QCOMPARE(Data().ZQ20->sql(), (QStringList{"SELECT * FROM alresz ", "  WHERE aHkod = :p1 ",
+                                                  "         ORDER BY aKodNum IS NULL, aKodNum, aKod "}));
         QCOMPARE(Data().ZQ20->fieldText("aKod"), QString("1"));
     }
 };

@@ -77,8 +77,8 @@ private slots:
         QCOMPARE(w.Label18->text(), QString("A lista, \"Szerződés\" szerint"));
         QCOMPARE(mv().listOrderText, QString("A lista, \"Szerződés\" szerint"));
         QCOMPARE(w.DBGrid1->toolTip(), QString("Rendezéshez klikk az oszlop fejrészre"));
-        QCOMPARE(wt::gridTitles(w.DBGrid1), (QStringList{"Kód", "Szerz.szám", "Névkód", "Tulajdonos", "Tól", "Ig",
-                                                         "Kelt", "Megjegyzés", "Díj alapja", "SZJA"}));
+        QCOMPARE(wt::gridTitles(w.DBGrid1), (QStringList{"Kód", "Szerz.szám", "Névkód", "Tulajdonos", "Tól",
+                                                         "Ig", "Kelt", "Megjegyzés", "Díj alapja", "SZJA"}));
         QStringList adata;
         for (QLabel *l : w.GroupBox1->findChildren<QLabel *>())
             adata << l->text();

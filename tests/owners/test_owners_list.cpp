@@ -229,8 +229,8 @@ private slots:
         QTest::addColumn<QStringList>("order");
         // The codes in numeric order: 10 after 5.
         QTest::newRow("Kód") << 0 << "A lista, \"Kód\" szerint"
-                             << QStringList{"Csizmadia Sándor", "Bakos Ferenc", "Balogh Lajosné", "Antal József",
-                                            "Dudás Erzsébet"};
+                             << QStringList{"Csizmadia Sándor", "Bakos Ferenc", "Balogh Lajosné",
+                                            "Antal József", "Dudás Erzsébet"};
         QTest::newRow("Név") << 1 << "A lista, \"Név\" szerint"
                              << QStringList{"Antal József", "Bakos Ferenc", "Balogh Lajosné",
                                             "Csizmadia Sándor", "Dudás Erzsébet"};
