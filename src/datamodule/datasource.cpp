@@ -101,40 +101,58 @@ DataSource::Column DataSource::nameColumn(Connection *connection, const QString 
                                           const QString &title, const QString &table,
                                           const QString &tableCode, const QString &tableName)
 {
-    // Every name at once (50 000 owners in a few hundredths of a second), a name added since then
-    // when its code first shows.
+    // The names a window shows are looked up one by one as their codes first show (a list opens
+    // without reading 50 000 owners); once many have been asked for (a long scroll, a spreadsheet
+    // of the whole list) every name is read at once. Kept as the server's bytes, converted only
+    // when shown.
     struct Names
     {
-        QHash<QString, QString> byCode;
+        QHash<QByteArray, QByteArray> byCode;
+        bool all = false;
+        int asked = 0;
         QString longest;
     };
     auto names = std::make_shared<Names>();
-    Query lookup(connection, QStringLiteral("lookup"));
-    lookup.setSql({QStringLiteral("SELECT %1, %2 FROM %3").arg(tableCode, tableName, table)});
-    lookup.open();
-    for (lookup.first(); !lookup.eof(); lookup.next()) {
-        const QString name = lookup.fieldText(tableName);
-        names->byCode.insert(lookup.fieldText(tableCode), name);
-        if (name.size() > names->longest.size())
-            names->longest = name;
+    {
+        Query longest(connection, QStringLiteral("lookup"));
+        longest.setSql({QStringLiteral("SELECT %1 FROM %2 ORDER BY CHAR_LENGTH(%1) DESC LIMIT 1")
+                            .arg(tableName, table)});
+        longest.open();
+        if (!longest.isEmpty())
+            names->longest = longest.fieldText(tableName);
     }
     Column col{codeField, title};
     col.text = [names, connection, codeField, table, tableCode, tableName](const Query &q,
                                                                            int row) -> QString {
         const int c = q.columnOf(codeField);
-        const QString code = c < 0 ? QString() : q.cellText(row, c);
+        const QByteArrayView code = c < 0 ? QByteArrayView() : q.cellBytes(row, c);
         if (code.isEmpty())
             return QString();
-        auto it = names->byCode.constFind(code);
+        auto it = names->byCode.constFind(code.toByteArray());
+        if (it == names->byCode.constEnd() && !names->all && ++names->asked > 64) {
+            Query every(connection, QStringLiteral("lookup"));
+            every.setSql({QStringLiteral("SELECT %1, %2 FROM %3").arg(tableCode, tableName, table)});
+            every.open();
+            names->byCode.reserve(every.rowCount());
+            for (int r = 0; r < every.rowCount(); ++r)
+                names->byCode.insert(every.cellBytes(r, 0).toByteArray(),
+                                     every.cellBytes(r, 1).toByteArray());
+            names->all = true;
+            it = names->byCode.constFind(code.toByteArray());
+        }
         if (it != names->byCode.constEnd())
-            return *it;
-        Query one(connection, QStringLiteral("lookup"));
-        one.setSql({QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :p1").arg(tableName, table, tableCode)});
-        one.setText(QStringLiteral("p1"), code);
-        one.open();
-        const QString name = one.isEmpty() ? code : one.fieldText(tableName);
-        names->byCode.insert(code, name);
-        return name;
+            return Cp1250::decode(it->constData(), size_t(it->size()));
+        QByteArray name = code.toByteArray(); // a code that names nothing shows itself
+        if (!names->all) {
+            Query one(connection, QStringLiteral("lookup"));
+            one.setSql({QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :p1").arg(tableName, table, tableCode)});
+            one.setText(QStringLiteral("p1"), Cp1250::decode(code.data(), size_t(code.size())));
+            one.open();
+            if (!one.isEmpty())
+                name = one.cellBytes(0, 0).toByteArray();
+        }
+        names->byCode.insert(code.toByteArray(), name);
+        return Cp1250::decode(name.constData(), size_t(name.size()));
     };
     col.longest = [names] { return names->longest; };
     return col;
