@@ -252,7 +252,8 @@ int main(int argc, char **argv)
         {"ZQ40", "TForm13", QStringLiteral("SELECT * FROM tabla \n         ORDER BY tHrsz ")},
         {"ZQ10", "TForm15", QStringLiteral("SELECT * FROM haszn \n         ORDER BY hSzam ")},
         // The payments in the numeric order of their vouchers, as the window reads them.
-        {"ZQ90", "TForm20", QStringLiteral("SELECT * FROM kifiz \n         ORDER BY kKodNum IS NULL, kKodNum, kKod ")},
+        {"ZQ90", "TForm20",
+         QStringLiteral("SELECT * FROM kifiz \n         ORDER BY kKodNum IS NULL, kKodNum, kKod ")},
     };
     if (what == QLatin1String("all") || what == QLatin1String("lists"))
         lists(cases, 5);
