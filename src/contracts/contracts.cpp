@@ -70,12 +70,9 @@ using forms::button;
 std::function<QString(const Query &, int)> taxColumn()
 {
     return [](const Query &q, int row) {
-        const QStringList names = q.fieldNames();
         auto value = [&](const char *field) {
-            for (int i = 0; i < names.size(); ++i)
-                if (names[i].compare(QString::fromLatin1(field), Qt::CaseInsensitive) == 0)
-                    return q.cellValue(row, i);
-            return QVariant();
+            const int c = q.columnOf(QString::fromLatin1(field));
+            return c < 0 ? QVariant() : q.cellValue(row, c);
         };
         return contracts::taxText(value("hTol").toDate(), value("hIg").toDate(), value("hSzja").toString());
     };
@@ -92,13 +89,7 @@ std::function<QString(const Query &, int)> basisColumn()
     for (p->first(); !p->eof(); p->next())
         produce->insert(p->fieldText(u"pKod"_s), {p->fieldText(u"pNev"_s), p->fieldText(u"pMe"_s)});
     return [produce](const Query &q, int row) {
-        const QStringList names = q.fieldNames();
-        auto index = [&](const char *field) {
-            for (int i = 0; i < names.size(); ++i)
-                if (names[i].compare(QString::fromLatin1(field), Qt::CaseInsensitive) == 0)
-                    return i;
-            return -1;
-        };
+        auto index = [&](const char *field) { return q.columnOf(QString::fromLatin1(field)); };
         const int alap = index("hAlap"), dij = index("hDij"), pkod = index("hPkod"), menny = index("hMenny");
         if (alap < 0)
             return QString();

@@ -410,6 +410,8 @@ int Query::columnOf(const QString &field) const
 {
     if (!opened)
         return -1;
+    // Remembered as asked: a print or a grid asks for the same names, spelt the same way, row after
+    // row.
     auto asked = columnAsAsked.constFind(field);
     if (asked != columnAsAsked.constEnd())
         return *asked;
@@ -575,17 +577,11 @@ QDate Query::fieldDate(const QString &field) const
 
 std::optional<QVariant> Query::value(const QString &field) const
 {
-    if (!opened)
+    // A print asks for the same names, spelt the same way, row after row: columnOf remembers them.
+    const int c = columnOf(field);
+    if (c < 0)
         return std::nullopt;
-    // A print asks for the same names, spelt the same way, row after row: remember them as asked.
-    auto exact = columnAsAsked.constFind(field);
-    if (exact == columnAsAsked.constEnd()) {
-        auto it = columnByName.constFind(field.toLower());
-        exact = columnAsAsked.insert(field, it == columnByName.constEnd() ? -1 : *it);
-    }
-    if (*exact < 0)
-        return std::nullopt;
-    return cellValue(cur, *exact);
+    return cellValue(cur, c);
 }
 
 namespace {

@@ -52,15 +52,13 @@ QBrush settlement::registerCellBackground(const Query &q, int row, int column)
 {
     if (!q.isOpen() || row < 0 || row >= q.rowCount())
         return QBrush();
-    const QStringList names = q.fieldNames();
-    const int due = names.indexOf(u"sum_fizetni"_s);
+    const int due = q.columnOf(u"sum_fizetni"_s);
     if (due < 0)
         return QBrush();
     const QVariant v = q.cellValue(row, due);
     if (v.isNull() || v.toDouble() >= 0)
         return QBrush();
-    return names.value(column).compare(u"xnNev"_s, Qt::CaseInsensitive) == 0 ? QBrush(Qt::red)
-                                                                             : QBrush(Qt::white);
+    return column == q.columnOf(u"xnNev"_s) ? QBrush(Qt::red) : QBrush(Qt::white);
 }
 
 TForm22::TForm22(QWidget *parent)
