@@ -507,7 +507,7 @@ def main():
                "INSERT INTO berlo (BNeve, BIrszam, BHelyseg, BUtca, BAdoszam, BSzla, bElsoEv, bFordulo) VALUES "
                "('Zöldmező Mezőgazdasági Zrt.', '6100', 'Kiskunfélegyháza', 'Majsai út 12.', '14725836-2-03', "
                "'11773016-11111018-00000000', %d, '10-15');" % args.first_year,
-               "INSERT INTO verzio (vSema) VALUES (3);",
+               "INSERT INTO verzio (vSema) VALUES (4);",
                # The standard produce and a price of each for every year (the register's contracts
                # are all on their branch's fee, as their payments were worked out).
                "INSERT INTO termeny (pKod, pNev, pMe) VALUES ('1', 'búza', 'kg'), ('2', 'kukorica', 'kg'), "
@@ -521,6 +521,9 @@ def main():
                        "FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' (%s);"
                        % (path, table, columns))
         sql.append("COMMIT;")
+        # The change log's triggers come after the load: a generated farm starts with an empty log.
+        with open(os.path.join(TOP, "db", "audit.sql"), encoding="utf-8") as f:
+            sql.append(f.read())
         subprocess.run(client + [args.database], input="\n".join(sql) + "\n", text=True, check=True)
     done = time.time()
     print("%s: %d owners, %d contracts, %d items, %d parcels, %d payments; generated in %.1f s, loaded in %.1f s"

@@ -18,6 +18,8 @@ sql zelvana_empty -e "INSERT INTO berlo (BNeve) VALUES ('Üres Kft.')"
 # A new register is at this schema's version (the program refuses another).
 sql zelvana_empty <"$top/db/upgrade-2.sql"
 sql zelvana_empty <"$top/db/upgrade-3.sql"
+sql zelvana_empty <"$top/db/upgrade-4.sql"
+sql zelvana_empty <"$top/db/audit.sql"
 python3 "$top/bench/generate.py" --size "$size" --socket "$sock" --database zelvana_bench
 # The program's rights as db/create.sql gives them (temporary tables: a settlement window's year).
 for db in zelvana_empty zelvana_bench; do

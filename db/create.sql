@@ -406,6 +406,48 @@ CREATE TABLE IF NOT EXISTS szjabef (
     PRIMARY KEY (bEv, bHo)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
 
+-- ---- several clerks on one server (schema version 4) -------------------------------------------
+
+-- Who changed what, written by the triggers of db/audit.sql (the program adds only the one line of
+-- a group posting or its revocation): the session's user and the time, the table, the row (its
+-- identifier and code, the owner it concerns) and its values before and after as JSON. 'U' a new row, 'M' a change, 'T' a deletion;
+-- 'F' a group posting and 'V' its revocation, one line each with the count and the sum.
+CREATE TABLE IF NOT EXISTS naplo (
+    IDl      BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    lIdo     DATETIME(6)   NOT NULL DEFAULT CURRENT_TIMESTAMP(6),
+    lFelh    VARCHAR(255)  NOT NULL DEFAULT '',
+    lTabla   VARCHAR(20)   NOT NULL,
+    lMuvelet CHAR(1)       NOT NULL,
+    lSor     BIGINT        NULL,
+    lKod     VARCHAR(20)   NULL,
+    lNkod    VARCHAR(5)    NULL,
+    lRegi    TEXT          NULL,
+    lUj      TEXT          NULL,
+    lDb      INT           NULL,
+    lOsszeg  DECIMAL(16,2) NULL,
+    lEv      SMALLINT      NULL,
+    KEY ix_lNkod (lNkod, lIdo),
+    KEY ix_lTabla_lKod (lTabla, lKod, lIdo),
+    KEY ix_lIdo (lIdo)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+
+-- What one clerk at a time may do to the whole register (group posting, its revocation, closing a
+-- year): a row per such lock. The holder writes its token, who it is and since when, and refreshes
+-- zEletjel while it works; a row written and committed is seen on every node of a cluster, where a
+-- named lock of the server is not. A holder that went away frees the row: on its own node its named
+-- lock is gone with its connection, seen from another node its heartbeat stops.
+CREATE TABLE IF NOT EXISTS zar (
+    zNev     VARCHAR(20)  NOT NULL PRIMARY KEY,
+    zToken   CHAR(36)     NULL,
+    zFelh    VARCHAR(255) NULL,
+    zGep     VARCHAR(100) NULL,
+    zMuvelet VARCHAR(60)  NULL,
+    zCsomo   VARCHAR(120) NULL,
+    zOta     DATETIME     NULL,
+    zEletjel DATETIME     NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+INSERT IGNORE INTO zar (zNev) VALUES ('feladas');
+
 -- The program's account: no password, row rights on the database, FILE for the export.
 CREATE USER IF NOT EXISTS 'zelv2010'@'localhost';
 CREATE USER IF NOT EXISTS 'zelv2010'@'127.0.0.1';

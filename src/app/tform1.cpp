@@ -3,7 +3,9 @@
 #include "contracts/ending.h"
 
 #include "app/application.h"
+#include "app/loginwindow.h"
 #include "datamodule/tdata.h"
+#include "foundation/profile.h"
 #include "foundation/ui.h"
 #include "foundation/windows.h"
 
@@ -12,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -119,8 +122,20 @@ TForm1::~TForm1()
 void TForm1::FormCreate()
 {
     try {
-        // 1.-2. The data module connects when it is created.
-        auto *data = new TData();
+        // 1.-2. The data module connects when it is created: to this computer's server, or, when
+        // the connection used last was an office server's, after the clerk logged in.
+        TData *data = nullptr;
+        if (loginAtStart()) {
+            TForm42 login(this);
+            if (ui::showModal(login) != QDialog::Accepted) {
+                started = false;
+                QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+                return;
+            }
+            data = login.takeData().release();
+        } else {
+            data = new TData();
+        }
         setData(data);
         // 3. Closing and opening the table views proves that every table exists.
         data->reopenTableViews();
@@ -146,6 +161,7 @@ void TForm1::FormCreate()
             return;
         }
         started = true;
+        applyRights();
         // The leases that end soon, said at every start.
         if (const int ending = contracts::endingWithin(90); ending > 0)
             statusBar()->showMessage(
@@ -171,6 +187,7 @@ QAction *TForm1::addItem(QMenu *menu, QMenuBar *bar, const QString &name, const 
 {
     QAction *a = menu ? menu->addAction(caption) : bar->addAction(caption);
     a->setObjectName(name);
+    a->setProperty("caption", caption);
     connect(a, &QAction::triggered, this, handler);
     if (!window.isEmpty())
         items.append({a, window});
@@ -252,6 +269,9 @@ void TForm1::buildMenu()
     Kilps1 = bar->addMenu(QStringLiteral("Kilépés"));
     Kilps1->setObjectName(QStringLiteral("Kilps1"));
     addItem(Kilps1, bar, QStringLiteral("Vge1"), QStringLiteral("Vége"), QString(), &TForm1::Vge1Click);
+    // Another register or another clerk's login (an office server's).
+    addItem(Kilps1, bar, QStringLiteral("Kapcsolat1"), QStringLiteral("Kapcsolat…"), QString(),
+            &TForm1::Kapcsolat1Click);
     addItem(Kilps1, bar, QStringLiteral("Nvjegy1"), QStringLiteral("Névjegy"), QStringLiteral("TForm28"),
             &TForm1::Nvjegy1Click);
     addItem(Kilps1, bar, QStringLiteral("Sg1"), QStringLiteral("Súgó"), QStringLiteral("TForm29"),
@@ -261,8 +281,77 @@ void TForm1::buildMenu()
 
 void TForm1::updateMenu()
 {
-    for (const auto &[action, window] : std::as_const(items))
-        action->setEnabled(windows::isRegistered(window));
+    for (const auto &[action, window] : std::as_const(items)) {
+        action->setEnabled(windows::isRegistered(window) && !windows::isClosed(window));
+        // The menu says why an item is off for this account.
+        const QString caption = action->property("caption").toString();
+        if (!caption.isEmpty())
+            action->setText(windows::isClosed(window) ? caption + closedSuffix : caption);
+    }
+}
+
+bool TForm1::loginAtStart()
+{
+    // Tests and benchmarks point the program at their server through the environment.
+    const auto env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"ZELVANA_DB_HOST", "ZELVANA_DB_PORT", "ZELVANA_DB_SOCKET"})
+        if (env.contains(QString::fromLatin1(name)))
+            return false;
+    return QCoreApplication::arguments().contains(QStringLiteral("--kapcsolat")) ||
+           Profiles::officeIsCurrent();
+}
+
+void TForm1::applyRights()
+{
+    // What the account may do decides which windows open: an accountant's reads, a clerk does the
+    // daily work, the year close is the administrator's.
+    const TData::Rights rights = Data().rights();
+    QStringList closed;
+    QString why;
+    closedSuffix.clear();
+    if (rights == TData::Rights::Reader) {
+        closed = {QStringLiteral("TForm21"), QStringLiteral("TForm31"), QStringLiteral("TForm38"),
+                  QStringLiteral("TForm32")};
+        why = QStringLiteral("Ez a fiók csak olvasásra jogosult (könyvelő): listákat, nyomtatványokat és "
+                             "bevallásokat készíthet, de ez az ablak adatot írna, ezért nem nyílik meg.");
+        closedSuffix = QStringLiteral(" (csak olvasási jog: zárva)");
+    } else if (rights == TData::Rights::Clerk) {
+        closed = {QStringLiteral("TForm32")};
+        why = QStringLiteral(
+            "Az év lezárása és a nyilvántartás beállításai a rendszergazda feladata; ez a fiók "
+            "(ügyintéző) ezt az ablakot nem nyithatja meg.");
+        closedSuffix = QStringLiteral(" (rendszergazdai feladat)");
+    }
+    windows::setClosed(closed, why);
+    windows::setReadOnly(rights == TData::Rights::Reader);
+    updateMenu();
+    const QString who = Data().ZCon1->settings().user;
+    if (rights != TData::Rights::Full)
+        statusBar()->showMessage(QStringLiteral("Bejelentkezve: %1 (%2), kiszolgáló: %3")
+                                     .arg(who, TData::rightsName(rights), Data().ZCon1->currentHost()));
+}
+
+void TForm1::Kapcsolat1Click()
+{
+    // Another connection (another register, another clerk): every window is closed while the main
+    // window has the focus, so the data module can be swapped here.
+    TForm42 login(this);
+    if (ui::showModal(login) != QDialog::Accepted)
+        return;
+    std::unique_ptr<TData> data = login.takeData();
+    if (const int version = data->schemaVersion(); version != kSchemaVersion) {
+        ui::message(
+            QStringLiteral("Ez az adatbázis a program egy másik változatához készült (sémaváltozat: %1, "
+                           "a programé: %2); a program a régi kapcsolattal fut tovább.")
+                .arg(version)
+                .arg(kSchemaVersion));
+        return;
+    }
+    TData *old = hasData() ? &Data() : nullptr;
+    setData(data.release());
+    delete old;
+    applyRights();
+    showTitle();
 }
 
 void TForm1::open(const QString &window)

@@ -60,12 +60,18 @@ public slots:
     void Lejaro1Click();
     void Termenyar1Click();
     void Termenykiadas1Click();
+    void Kapcsolat1Click();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void FormCreate();
+    // The login window opens at start: the connection used last was an office server, or the
+    // program was started with --kapcsolat.
+    static bool loginAtStart();
+    // Closes the windows the account may not use, and says so in the menu and the status bar.
+    void applyRights();
     void armYearTimer();
     void buildMenu();
     QAction *addItem(QMenu *menu, QMenuBar *bar, const QString &name, const QString &caption,
@@ -73,6 +79,7 @@ private:
     void open(const QString &window);
 
     bool started = false;
+    QString closedSuffix;                   // added to the menu items of closed windows
     QTimer *yearTimer = nullptr;            // fires after midnight
     QList<QPair<QAction *, QString>> items; // item and the window it opens
 };

@@ -199,6 +199,37 @@ int TData::schemaVersion()
     return int(q.fieldInt(QStringLiteral("v")));
 }
 
+TData::Rights TData::rights()
+{
+    if (rightsSession == ZCon1->session())
+        return sessionRights;
+    Query q(ZCon1, QStringLiteral("rights"));
+    q.setSql({QStringLiteral("SELECT COALESCE(CURRENT_ROLE(), '') AS r")});
+    q.open();
+    const QString role = q.fieldText(QStringLiteral("r"));
+    sessionRights = role.endsWith(QLatin1String("_konyvelo"))        ? Rights::Reader
+                    : role.endsWith(QLatin1String("_ugyintezo"))     ? Rights::Clerk
+                    : role.endsWith(QLatin1String("_rendszergazda")) ? Rights::Admin
+                                                                     : Rights::Full;
+    rightsSession = ZCon1->session();
+    return sessionRights;
+}
+
+QString TData::rightsName(Rights r)
+{
+    switch (r) {
+    case Rights::Reader:
+        return QStringLiteral("könyvelő (csak olvasás)");
+    case Rights::Clerk:
+        return QStringLiteral("ügyintéző");
+    case Rights::Admin:
+        return QStringLiteral("rendszergazda");
+    case Rights::Full:
+        break;
+    }
+    return {};
+}
+
 Query *TData::query(const QString &name) const
 {
     return queries.value(name.toLower(), nullptr);

@@ -18,7 +18,7 @@
 
 // The version of the database schema this program's statements rely on (db/create.sql and
 // db/upgrade-*.sql).
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 class TData : public QObject, public report::DataContext
 {
@@ -65,6 +65,21 @@ public:
     // The database's schema version: 1 (the one-year register) when it has no verzio table.
     int schemaVersion();
 
+    // What the session's account may do to the register. On an office server each clerk's account
+    // has one of the register's roles (`zelvana-db account add`); the private server's account, and
+    // an account given its rights by hand, may do everything.
+    enum class Rights
+    {
+        Full,  // the private server's account: everything
+        Admin, // the administrator's role: everything the program does, the year close included
+        Clerk, // the clerk's role: the register's daily work, not the year close
+        Reader // the accountant's role: lists, prints and returns; nothing that writes
+    };
+    // Read from the session's role once per connection session.
+    Rights rights();
+    // The role's own words for the main window ("könyvelő (csak olvasás)" ...); empty for Full.
+    static QString rightsName(Rights r);
+
     Query *query(const QString &name) const; // any query or table view by name, case-insensitive
 
     // report::DataContext
@@ -109,6 +124,8 @@ public:
         frDBDataSet110First, frDBDataSet110Next;
 
 private:
+    Rights sessionRights = Rights::Full;
+    quint64 rightsSession = 0; // the connection session whose role was read
     Query *makeQuery(const QString &name, const QString &designSql = QString());
     DataSource *makeSource(Query *q, const QString &name);
     report::QueryDataset *makeDataset(int number, Query *q);

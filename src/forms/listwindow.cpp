@@ -1,4 +1,5 @@
 #include "forms/listwindow.h"
+#include "foundation/windows.h"
 
 #include "datamodule/query.h"
 #include "datamodule/tdata.h"
@@ -118,6 +119,14 @@ ListWindow::ListWindow(ListSpec spec, QWidget *parent)
         keys::enterMovesFocus(this);
     if (s.fixedSize)
         outer->setSizeConstraint(QLayout::SetFixedSize);
+    // An account that may only read: the list shows, prints and goes to a spreadsheet; its
+    // editors do not open.
+    if (windows::readOnly())
+        for (QPushButton *b : {Button2, Button3, Button4}) {
+            b->setEnabled(false);
+            b->setToolTip(QStringLiteral("Csak olvasási joga van: új sort felvenni, módosítani és törölni "
+                                         "nem lehet."));
+        }
     resize(640, 520);
 }
 

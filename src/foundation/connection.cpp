@@ -181,7 +181,17 @@ std::function<void(const QString &)> &Connection::lossNotifier()
     return f;
 }
 
-st_mysql *Connection::connectOnce(const QString &socket, unsigned *error, QString *message) const
+QStringList ConnectionSettings::hosts() const
+{
+    QStringList all{host};
+    for (const QString &h : fallbackHosts)
+        if (!h.trimmed().isEmpty() && !all.contains(h.trimmed()))
+            all << h.trimmed();
+    return all;
+}
+
+st_mysql *Connection::connectOnce(const QString &socket, const QString &hostName, unsigned *error,
+                                  QString *message) const
 {
     MYSQL *h = mysql_init(nullptr);
     if (!h) {
@@ -196,10 +206,32 @@ st_mysql *Connection::connectOnce(const QString &socket, unsigned *error, QStrin
     mysql_optionsv(h, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     // The client library escapes for this character set; the server is told with SET CHARACTER SET.
     mysql_optionsv(h, MYSQL_SET_CHARSET_NAME, codepage().toLower().toLatin1().constData());
-    const QByteArray host = cfg.host.toUtf8(), user = cfg.user.toUtf8(), pass = cfg.password.toUtf8(),
+    const QByteArray ca = QFile::encodeName(cfg.caFile);
+    if (cfg.tls && socket.isEmpty()) {
+        // No plain-text fallback: the personal data and the password travel encrypted or not at
+        // all, and only to the server whose certificate the office's CA signed.
+        my_bool on = 1;
+        mysql_optionsv(h, MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_optionsv(h, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        if (!ca.isEmpty())
+            mysql_optionsv(h, MYSQL_OPT_SSL_CA, ca.constData());
+    }
+    // A host may name its own port ("db2:3307"): the nodes of a cluster on one machine.
+    QString hostOnly = hostName;
+    unsigned port = cfg.port;
+    if (const qsizetype colon = hostName.lastIndexOf(QLatin1Char(':'));
+        colon > 0 && hostName.count(QLatin1Char(':')) == 1) {
+        bool ok = false;
+        const unsigned p = hostName.mid(colon + 1).toUInt(&ok);
+        if (ok && p > 0 && p < 65536) {
+            hostOnly = hostName.left(colon);
+            port = p;
+        }
+    }
+    const QByteArray host = hostOnly.toUtf8(), user = cfg.user.toUtf8(), pass = cfg.password.toUtf8(),
                      db = cfg.database.toUtf8(), path = QFile::encodeName(socket);
     if (!mysql_real_connect(h, socket.isEmpty() ? host.constData() : "localhost", user.constData(),
-                            pass.constData(), db.constData(), socket.isEmpty() ? cfg.port : 0,
+                            pass.constData(), db.constData(), socket.isEmpty() ? port : 0,
                             socket.isEmpty() ? nullptr : path.constData(), 0)) {
         *error = mysql_errno(h);
         *message = QString::fromUtf8(mysql_error(h));
@@ -222,26 +254,114 @@ Connection::Connection(const ConnectionSettings &settings)
     : cfg(settings)
 {
     QString message;
-    if (!open(&message))
-        throw DbError(QStringLiteral("SQL Error: ") + message);
+    unsigned error = 0;
+    if (!open(&message, &error)) {
+        const LoginFailure::Reason reason = reasonOf(error);
+        throw LoginFailure(reason, QStringLiteral("SQL Error: ") + message, explain(reason, cfg, message));
+    }
 }
 
-bool Connection::open(QString *message)
+LoginFailure::Reason Connection::reasonOf(unsigned error)
+{
+    switch (error) {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_UNKNOWN_HOST:
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case 1040: // ER_CON_COUNT_ERROR: too many connections
+    case 1047: // a cluster node that is not part of the working cluster (not ready for clients)
+    case 1053: // ER_SERVER_SHUTDOWN
+        return LoginFailure::Reason::NoServer;
+    case 1045: // ER_ACCESS_DENIED_ERROR
+    case 1698: // ER_ACCESS_DENIED_NO_PASSWORD_ERROR
+        return LoginFailure::Reason::BadPassword;
+    case CR_SSL_CONNECTION_ERROR:
+        return LoginFailure::Reason::BadCertificate;
+    case 1044: // ER_DBACCESS_DENIED_ERROR
+    case 1049: // ER_BAD_DB_ERROR
+        return LoginFailure::Reason::NoDatabase;
+    default:
+        return LoginFailure::Reason::Other;
+    }
+}
+
+QString Connection::explain(LoginFailure::Reason reason, const ConnectionSettings &s,
+                            const QString &serverText)
+{
+    const QString where = s.socket.isEmpty() || !s.tcpWhenNoSocket
+                              ? (s.socket.isEmpty() ? s.hosts().join(QStringLiteral(", ")) +
+                                                          QLatin1Char(':') + QString::number(s.port)
+                                                    : s.socket)
+                              : s.socket + QStringLiteral(" / ") + s.host;
+    switch (reason) {
+    case LoginFailure::Reason::NoServer:
+        return QStringLiteral(
+                   "Az adatbázis-kiszolgáló nem válaszol (%1). Ellenőrizze a hálózati kapcsolatot "
+                   "és a kiszolgáló címét, vagy szóljon a rendszergazdának, hogy fut-e a kiszolgáló.")
+            .arg(where);
+    case LoginFailure::Reason::BadPassword:
+        return QStringLiteral(
+                   "A kiszolgáló nem engedte be a(z) „%1” felhasználót: hibás a felhasználónév vagy a "
+                   "jelszó. Írja be újra; ha elfelejtette, a rendszergazda új jelszót adhat.")
+            .arg(s.user);
+    case LoginFailure::Reason::BadCertificate:
+        return QStringLiteral(
+                   "A kiszolgáló (%1) tanúsítványa nem fogadható el, ezért a program nem küldte el a "
+                   "jelszót. Vagy nem az iroda kiszolgálója válaszolt, vagy a kapcsolat beállításában "
+                   "megadott tanúsítványfájl (%2) nem az, amelyik a kiszolgálóét kiadta. Kérdezze meg "
+                   "a rendszergazdát. (%3)")
+            .arg(where, s.caFile.isEmpty() ? QStringLiteral("nincs megadva") : s.caFile, serverText);
+    case LoginFailure::Reason::NoDatabase:
+        return QStringLiteral("A(z) „%1” adatbázis nem létezik a kiszolgálón, vagy a(z) „%2” felhasználónak "
+                              "nincs joga hozzá. Kérdezze meg a rendszergazdát.")
+            .arg(s.database, s.user);
+    case LoginFailure::Reason::Other:
+        break;
+    }
+    return QStringLiteral("Az adatbázishoz nem sikerült kapcsolódni: %1").arg(serverText);
+}
+
+bool Connection::open(QString *message, unsigned *errorOut)
 {
     unsigned error = 0;
+    unsigned &err = errorOut ? *errorOut : error;
     st_mysql *h = nullptr;
     socketUsed = false;
+    hostUsed.clear();
     if (!cfg.socket.isEmpty()) {
-        h = connectOnce(cfg.socket, &error, message);
+        h = connectOnce(cfg.socket, QString(), &err, message);
         socketUsed = h != nullptr;
         // Only "nobody answers there" sends us on to TCP; a server that answers and refuses is the
         // answer (its message says why).
-        const bool nobodyThere = error == CR_CONNECTION_ERROR || error == CR_CONN_HOST_ERROR;
+        const bool nobodyThere = err == CR_CONNECTION_ERROR || err == CR_CONN_HOST_ERROR;
         if (!h && (!cfg.tcpWhenNoSocket || !nobodyThere))
             return false;
     }
-    if (!h)
-        h = connectOnce(QString(), &error, message);
+    if (!h) {
+        // The hosts in order: one that does not answer sends us to the next; one that answers and
+        // refuses (password, certificate) is the answer.
+        for (const QString &host : cfg.hosts()) {
+            h = connectOnce(QString(), host, &err, message);
+            // A cluster's node cut off from the others answers but serves nobody (1047): the
+            // next one is asked.
+            if (h && !cfg.fallbackHosts.isEmpty() && mysql_query(h, "SELECT 1") != 0) {
+                err = mysql_errno(h);
+                *message = QString::fromUtf8(mysql_error(h));
+                mysql_close(h);
+                h = nullptr;
+            } else if (h) {
+                if (MYSQL_RES *probe = mysql_store_result(h))
+                    mysql_free_result(probe);
+            }
+            if (h) {
+                hostUsed = host;
+                break;
+            }
+            if (reasonOf(err) != LoginFailure::Reason::NoServer)
+                return false;
+        }
+    }
     if (!h)
         return false;
     handle = h;
@@ -256,8 +376,13 @@ bool Connection::open(QString *message)
         execute(QByteArray("SET SESSION sql_mode = '") + sqlMode() +
                 "', character_set_filesystem = utf8mb4, tmp_table_size = 67108864, "
                 "max_heap_table_size = 67108864");
+        // On a cluster a read must see what any node committed before it (the register's lock, a
+        // payment another clerk just stored): reads wait until this node has applied it.
+        if (!cfg.fallbackHosts.isEmpty())
+            execute("SET SESSION wsrep_sync_wait = 1");
     } catch (const DbError &e) {
         *message = e.text();
+        err = 0;
         drop();
         return false;
     }
@@ -314,7 +439,8 @@ bool isLoss(unsigned error)
 {
     return error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST || error == CR_CONNECTION_ERROR ||
            error == CR_CONN_HOST_ERROR || error == 1053 /* ER_SERVER_SHUTDOWN */ ||
-           error == 1927 /* ER_CONNECTION_KILLED */;
+           error == 1927 /* ER_CONNECTION_KILLED */ ||
+           error == 1047 /* a cluster node cut off from the others: another node serves */;
 }
 
 const QString kUnreachable = QStringLiteral(

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -56,6 +57,33 @@ public:
     {}
 };
 
+// The server could not be reached or would not let the clerk in, at the start or at a login. The
+// text is the client library's ("SQL Error: ..."); `explanation()` says in Hungarian what happened
+// and what to do.
+class LoginFailure : public DbError
+{
+public:
+    enum class Reason
+    {
+        NoServer,       // nobody answered at any of the hosts
+        BadPassword,    // the server refused the user name or password
+        BadCertificate, // the TLS handshake failed: the server's certificate was not accepted
+        NoDatabase,     // no such database, or the account has no right to it
+        Other
+    };
+    LoginFailure(Reason reason, const QString &text, const QString &explanation)
+        : DbError(text)
+        , why(reason)
+        , hu(explanation)
+    {}
+    Reason reason() const { return why; }
+    QString explanation() const { return hu; }
+
+private:
+    Reason why;
+    QString hu;
+};
+
 struct ConnectionSettings
 {
     QString host = QStringLiteral("localhost");
@@ -69,6 +97,17 @@ struct ConnectionSettings
     QString socket;
     // When the socket does not answer: go on to host and port over TCP (false: the socket only).
     bool tcpWhenNoSocket = true;
+    // The other servers of the same register (the nodes of a cluster), tried in this order when
+    // `host` does not answer, at the start and whenever the connection is made again.
+    QStringList fallbackHosts;
+    // Over the network: TLS required, and the server's certificate verified (its name included)
+    // against the CA certificate in `caFile`. A server without TLS, or with a certificate that
+    // does not verify, is refused before the password is sent.
+    bool tls = false;
+    QString caFile;
+
+    // `host` and then `fallbackHosts`, without repeats.
+    QStringList hosts() const;
 
     // The fixed settings: the private server's socket when that server answers there, otherwise
     // "localhost", port 3306, over TCP. Tests, and only tests, point them elsewhere through
@@ -131,6 +170,12 @@ public:
     quint64 session() const { return sessions; }
     // True when the connection went through the private server's socket.
     bool viaSocket() const { return socketUsed; }
+    // The host reached over TCP (one of the settings' hosts); empty through the socket.
+    QString currentHost() const { return hostUsed; }
+    // The Hungarian explanation of a failed connection attempt with the client library's error.
+    static LoginFailure::Reason reasonOf(unsigned error);
+    static QString explain(LoginFailure::Reason reason, const ConnectionSettings &settings,
+                           const QString &serverText);
 
     // Called with the message when a statement is refused for a character CP1250 lacks, before
     // the exception is thrown (the program shows the message to the user).
@@ -146,10 +191,13 @@ private:
     QString codepage() const; // the part of `properties` after "codepage=" (cp1250)
     // One attempt: through `socket` when it is not empty, otherwise over TCP. Null on failure,
     // with the client library's error number and message.
-    st_mysql *connectOnce(const QString &socket, unsigned *error, QString *message) const;
-    // Connects as the constructor does (socket, then TCP as the settings say) and sets the
-    // session up; false when the server does not answer.
-    bool open(QString *message);
+    st_mysql *connectOnce(const QString &socket, const QString &host, unsigned *error,
+                          QString *message) const;
+    // Connects as the constructor does (socket, then TCP to each host as the settings say) and sets
+    // the session up; false when no server answers or lets us in, with the last error's number.
+    bool open(QString *message, unsigned *error = nullptr);
+    // The host this connection reached over TCP (empty through the socket).
+    QString hostUsed;
     void drop();
     [[noreturn]] void lost(const QString &text);
 

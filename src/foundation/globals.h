@@ -36,6 +36,10 @@ struct ModuleValues
     QString termarCode;
     // The owner whose account by year the history window shows (set by the owner list).
     QString historyOwner;
+    // Whose changes the change window shows (set by the owner and the payment list): an owner's
+    // code or a payment's voucher number, the other empty.
+    QString changesOwner;
+    QString changesVoucher;
 
     qint32 count20000 = 0;
     qint32 count10000 = 0;

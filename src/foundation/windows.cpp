@@ -38,8 +38,40 @@ QDialog *create(const QString &className, QWidget *parent)
     return it == registry().constEnd() ? nullptr : (*it)(parent);
 }
 
+namespace {
+QStringList closedWindows;
+QString closedWhy;
+bool onlyReading = false;
+} // namespace
+
+void setClosed(const QStringList &classNames, const QString &reason)
+{
+    closedWindows = classNames;
+    closedWhy = reason;
+}
+bool isClosed(const QString &className)
+{
+    return closedWindows.contains(className);
+}
+QString closedReason()
+{
+    return closedWhy;
+}
+void setReadOnly(bool readOnly)
+{
+    onlyReading = readOnly;
+}
+bool readOnly()
+{
+    return onlyReading;
+}
+
 int openModal(const QString &className, QWidget *parent)
 {
+    if (isClosed(className)) {
+        ui::message(closedWhy);
+        return -1;
+    }
     std::unique_ptr<QDialog> dialog(create(className, parent));
     if (!dialog)
         return -1;

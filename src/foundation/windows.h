@@ -23,4 +23,14 @@ QDialog *create(const QString &className, QWidget *parent);
 // Returns the dialog's result; -1 when the window is not registered.
 int openModal(const QString &className, QWidget *parent);
 
+// Windows closed to the session's account (a read-only accountant: every window that writes; a
+// clerk: the year close), with the reason the menu and a refused opening show. openModal refuses
+// them with the reason (returns -1). Empty: every window opens.
+void setClosed(const QStringList &classNames, const QString &reason);
+bool isClosed(const QString &className);
+QString closedReason();
+// The account may not write at all: lists open with their writing buttons off.
+void setReadOnly(bool readOnly);
+bool readOnly();
+
 } // namespace windows

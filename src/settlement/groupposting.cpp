@@ -149,9 +149,20 @@ void TForm21::Button6Click()
         Edit2->setFocus();
         return;
     }
+    const auto lock = lockRegister(u"csoportos feladás (%1. év)"_s.arg(year()));
+    if (!lock) {
+        Label5->setText(kMarked);
+        return;
+    }
     const settlement::Posting done =
         settlement::postGroup(d, *d.ZQ22, ticks(), year(), *date, Edit2->text(),
                               [] { ui::message(u"Hiba: Csoportos újban, INSERT-append a kifiz-ben "_s); });
+    if (done.lockLost) {
+        ui::message(u"A csoportos feladás megállt: a nyilvántartás zárolását közben más vette át. %1 "
+                    u"tulajdonos feladása teljesen megtörtént, a többieké nem."_s.arg(done.posted));
+        accept();
+        return;
+    }
     if (done.connectionLost) {
         // Each owner is posted in a transaction of its own: those before are posted whole, this
         // one not (the message of the loss said so), the rest are left for another run.
@@ -168,6 +179,11 @@ void TForm21::Button6Click()
 
 void TForm21::Button3Click()
 {
+    const auto lock = lockRegister(u"a csoportos feladás visszavonása (%1. év)"_s.arg(year()));
+    if (!lock) {
+        Label5->setText(kMarked);
+        return;
+    }
     // Only the year's group postings go: those of other years are the farm's history.
     const int count = settlement::groupPostings(Data(), year());
     if (!ui::ask(

@@ -2,6 +2,7 @@
 
 #include "datamodule/codes.h"
 #include "datamodule/query.h"
+#include "datamodule/registerlock.h"
 #include "datamodule/tdata.h"
 #include "foundation/transaction.h"
 #include "settlement/settlement.h"
@@ -27,14 +28,32 @@ qint64 dueNow(TData &d, const QString &owner, double rent, int from, int year)
 
 namespace {
 
+// One line of the change log for a whole run ('F' a group posting, 'V' its revocation): how many
+// payments and their gross sum, of which year. The payments themselves are logged one by one by the
+// triggers.
+void logRun(TData &d, QChar kind, int count, qint64 gross, int year, const QString &text)
+{
+    Query q(d.ZCon1, u"changeLog"_s);
+    q.setSql({u"INSERT INTO naplo (lTabla, lMuvelet, lDb, lOsszeg, lEv, lUj) "_s,
+              u"  VALUES ('kifiz', :p1, :p2, :p3, :p4, JSON_OBJECT('szoveg', :p5)) "_s});
+    q.setText(u"p1"_s, QString(kind));
+    q.setNumber(u"p2"_s, count);
+    q.setText(u"p3"_s, QString::number(gross / 100) + u'.' +
+                           QString::number(std::abs(gross % 100)).rightJustified(2, u'0'));
+    q.setNumber(u"p4"_s, year);
+    q.setText(u"p5"_s, text);
+    q.execSql();
+}
+
 // Books one payment for each of `count` owners, each in a transaction of its own: `book(i,
-// voucher)` runs inside it and returns whether it stored a payment under `voucher`. Voucher
+// voucher)` runs inside it and returns the gross it stored under `voucher` in fillér (negative:
+// nothing stored). Voucher
 // numbers follow each other from the greatest stored one plus one; another copy of the program may
 // store a payment meanwhile, and an owner whose number it took is booked once more under the next
 // free number. Any other failure of an owner calls `ownerFailed` and goes on with the next. A lost
 // connection stops the run: the owners before it are booked whole, this one not.
-Posting postEach(TData &d, int count, const std::function<bool(int, const QString &)> &book,
-                 const std::function<void()> &ownerFailed)
+Posting postEachOwner(TData &d, int count, const std::function<qint64(int, const QString &)> &book,
+                      const std::function<void()> &ownerFailed)
 {
     // The greatest voucher number is read once and counted on: these are the very numbers that
     // reading it again for every owner would give, unless another copy of the program stores a
@@ -44,12 +63,20 @@ Posting postEach(TData &d, int count, const std::function<bool(int, const QStrin
     for (int i = 0; i < count; ++i) {
         for (int attempt = 0;; ++attempt) {
             try {
+                // The register's lock, held by the run, is refreshed now and then; one taken over
+                // (this program stood still too long) stops the run.
+                if (RegisterLock *lock = RegisterLock::current(d); lock && !lock->keepAlive()) {
+                    result.lockLost = true;
+                    return result;
+                }
                 Transaction payment(*d.ZCon1);
-                if (!book(i, QString::number(voucher)))
+                const qint64 gross = book(i, QString::number(voucher));
+                if (gross < 0)
                     break; // nothing to book: the guard ends the transaction
                 payment.commit();
                 ++voucher;
                 ++result.posted;
+                result.gross += gross;
             } catch (const ConnectionLost &) {
                 // Those before are booked whole, this one not (the guard rolled it back), the rest
                 // are left for another run.
@@ -71,6 +98,22 @@ Posting postEach(TData &d, int count, const std::function<bool(int, const QStrin
                     ownerFailed();
             }
             break;
+        }
+    }
+    return result;
+}
+
+// postEachOwner, and the run in the change log as one line (`text`, of `year`) when it booked any.
+Posting postEach(TData &d, int count, const std::function<qint64(int, const QString &)> &book,
+                 const std::function<void()> &ownerFailed, int year, const QString &text)
+{
+    const Posting result = postEachOwner(d, count, book, ownerFailed);
+    if (result.posted > 0) {
+        try {
+            logRun(d, u'F', result.posted, result.gross, year, text);
+        } catch (const DbError &) {
+            // The payments are logged one by one all the same; the server said why (a lost one
+            // was told to the clerk already).
         }
     }
     return result;
@@ -141,12 +184,12 @@ Posting postGroup(TData &d, Query &owners, const std::vector<bool> &ticked, int 
             // 5 forint); the gross it settles is what leaves that net after the tax.
             const qint64 cash = roundFillerToFive(tax::compute(due, share, rates).net());
             if (cash == 0)
-                return false; // nothing to pay in cash: the few forint stay on the owner's account
+                return qint64(-1); // nothing to pay in cash: the few forint stay on the owner's account
             const tax::Split split = tax::forNet(cash * 100, share, rates);
             insertPosted(d, voucher, owner, text, 0, QString(), 0, split, date, year);
-            return true;
+            return split.gross;
         },
-        ownerFailed);
+        ownerFailed, year, text);
 }
 
 QList<ProduceLine> produceLines(TData &d, int year)
@@ -217,15 +260,15 @@ ProducePosting postProduce(TData &d, const QList<ProduceLine> &lines, const std:
             const qint64 due = dueNow(d, l.owner, double(l.rent) / 100.0, from, year);
             if (2 * (l.value - due) > l.price) {
                 ++result.changed;
-                return false;
+                return qint64(-1);
             }
             // Rent in produce: nothing to withhold from, reported as such.
             insertPosted(d, voucher, l.owner, (l.produceName + u" – terménykiadás"_s).left(45),
                          double(l.quantity), l.unit, double(l.price) / 100.0, tax::inKind(l.value), date,
                          year);
-            return true;
+            return l.value;
         },
-        ownerFailed);
+        ownerFailed, year, u"terménykiadás"_s);
     return result;
 }
 
@@ -242,6 +285,13 @@ bool revokeGroupPosting(TData &d, int year)
 {
     Transaction revocation(*d.ZCon1);
     try {
+        // One line of the change log for the whole revocation, with what it takes back.
+        Query *q = d.ZQ91;
+        q->setSql({u"SELECT COUNT(*) AS db, COALESCE(SUM(ROUND(kFt * 100)), 0) AS gross FROM kifiz "_s,
+                   u"  WHERE kFeladas = 'x' AND %1 FOR UPDATE "_s.arg(paymentYearsSql(year, year))});
+        q->open();
+        const int count = int(q->fieldInt(u"db"_s));
+        const qint64 gross = q->fieldInt(u"gross"_s);
         // Their tax goes with them (a month already transferred keeps its figures and gets a
         // correction).
         tax::reverse(d, u"kFeladas = 'x' AND %1"_s.arg(paymentYearsSql(year, year)));
@@ -252,6 +302,7 @@ bool revokeGroupPosting(TData &d, int year)
                          u"  AND rAzon IN (SELECT qAzon FROM koteg WHERE qEv = %1) "_s.arg(year)});
         d.ZQ92->execSql({u"UPDATE koteg SET qAllapot = 'keszult', qRogzitve = NULL "_s,
                          u"  WHERE qAllapot = 'rogzitve' AND qEv = %1 "_s.arg(year)});
+        logRun(d, u'V', count, gross, year, u"a csoportos feladás visszavonása"_s);
         revocation.commit();
         return true;
     } catch (const std::exception &) {

@@ -17,7 +17,9 @@ namespace settlement {
 struct Posting
 {
     int posted = 0;              // owners whose payment was stored whole
+    qint64 gross = 0;            // the gross of those payments, in fillér
     bool connectionLost = false; // the run stopped there; the owners after it were not posted
+    bool lockLost = false;       // the register's lock was taken over: the run stopped there
 };
 
 // What `owner` is due now, in fillér: `rent` (the work table's, as the register shows it) less

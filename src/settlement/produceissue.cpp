@@ -199,6 +199,9 @@ void TForm38::Button3Click()
                      .arg(quantities(rows, ticked))
                      .arg(year())))
         return;
+    const auto lock = lockRegister(u"terménykiadás (%1. év)"_s.arg(year()));
+    if (!lock)
+        return;
     const settlement::ProducePosting done = settlement::postProduce(Data(), rows, ticked, year(), *date, [] {
         ui::message(u"Hiba: Terménykiadás, INSERT-append a kifiz-ben "_s);
     });

@@ -89,14 +89,6 @@ void SettlementWindow::openWorkTable()
 {
     ok = false;
     try {
-        if (!holdsWorkTable || lockSession != Data().ZCon1->session()) {
-            holdsWorkTable = false;
-            if (!takeWorkTable()) {
-                // Another copy's window is using the work table: this one does not touch it.
-                QTimer::singleShot(0, this, &QDialog::reject);
-                return;
-            }
-        }
         rebuiltNow = false;
         FormShow();
         ok = rebuiltNow;
@@ -142,22 +134,28 @@ bool SettlementWindow::mayAct()
 {
     if (!ok)
         return false;
-    try {
-        // The lock lives with the server's session: one that broke and came back holds it no more,
-        // and another copy may have rebuilt the table meanwhile.
-        Query q(Data().ZCon1, u"workTableLock"_s);
-        q.setSql({u"SELECT IS_USED_LOCK(CONCAT(DATABASE(), '.munk')) = CONNECTION_ID() AS mine"_s});
-        q.open();
-        if (q.fieldText(u"mine"_s) == QLatin1String("1") && lockSession == Data().ZCon1->session())
-            return true;
-        holdsWorkTable = false;
-        disableActions(
-            u"a munkatábla zárolása közben megszűnt, mert megszakadt a kapcsolat az adatbázissal"_s);
-    } catch (const ConnectionLost &) {
-        holdsWorkTable = false;
-        disableActions(kServerAway);
-    }
+    // The work table is temporary, the connection's own: a connection that broke and came back
+    // has it no more.
+    if (builtSession == Data().ZCon1->session() && Data().ZCon1->connected())
+        return true;
+    disableActions(u"a munkatábla megszűnt, mert megszakadt a kapcsolat az adatbázissal"_s);
     return false;
+}
+
+std::unique_ptr<RegisterLock> SettlementWindow::lockRegister(const QString &operation)
+{
+    RegisterLock::Holder other;
+    try {
+        auto lock = RegisterLock::take(Data(), operation, &other);
+        if (!lock)
+            ui::message(RegisterLock::refusal(other));
+        return lock;
+    } catch (const ConnectionLost &) {
+        // Already told that the server went away.
+    } catch (const DbError &e) {
+        ui::error(e.text());
+    }
+    return nullptr;
 }
 
 QHBoxLayout *SettlementWindow::buttonRow(const QList<QPushButton *> &left, const QList<QPushButton *> &right)
@@ -172,46 +170,7 @@ QHBoxLayout *SettlementWindow::buttonRow(const QList<QPushButton *> &left, const
     return row;
 }
 
-SettlementWindow::~SettlementWindow()
-{
-    releaseWorkTable();
-}
-
-namespace {
-const char *kWorkTableLock = "SELECT GET_LOCK(CONCAT(DATABASE(), '.munk'), 0) AS got";
-}
-
-bool SettlementWindow::takeWorkTable()
-{
-    Query q(Data().ZCon1, u"workTableLock"_s);
-    q.setSql({QString::fromLatin1(kWorkTableLock)});
-    q.open();
-    holdsWorkTable = q.fieldText(u"got"_s) == QLatin1String("1");
-    lockSession = Data().ZCon1->session();
-    if (!holdsWorkTable) {
-        failureLabel->setText(u"A munkatáblát egy másik elszámolási ablak használja."_s);
-        failureLabel->show();
-        ui::message(
-            u"Az elszámolás munkatábláját most egy másik Zelvana használja: valaki egy másik ablakban vagy "
-            u"gépen nyitva tart egy elszámolási ablakot (Jegyzék, Átutalás, Csoportos feladás, Igazolás "
-            u"vagy Bejelentés). Zárja be ott, és próbálja újra."_s);
-    }
-    return holdsWorkTable;
-}
-
-void SettlementWindow::releaseWorkTable()
-{
-    if (!holdsWorkTable || !hasData())
-        return;
-    holdsWorkTable = false;
-    try {
-        Query q(Data().ZCon1, u"workTableLock"_s);
-        q.setSql({u"SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.munk')) AS released"_s});
-        q.open();
-    } catch (const std::exception &) {
-        // A connection that broke took the lock with it.
-    }
-}
+SettlementWindow::~SettlementWindow() = default;
 
 bool SettlementWindow::rebuild()
 {
@@ -245,6 +204,7 @@ bool SettlementWindow::rebuild()
     for (QPushButton *b : std::as_const(actionButtons))
         b->setEnabled(true);
     rebuiltNow = true;
+    builtSession = Data().ZCon1->session();
     return true;
 }
 

@@ -5,10 +5,12 @@
 // every line. A window acts (prints, posts, pays out, makes a file) only on a work table that it
 // rebuilt itself, under its lock, in this opening, and that nothing has posted from since.
 
+#include "datamodule/registerlock.h"
 #include "settlement/settlement.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QHBoxLayout;
@@ -22,6 +24,9 @@ class SettlementWindow : public QDialog
 {
     Q_OBJECT
 public:
+    // The register's lock for `operation` (what the other clerks read), held while the result
+    // lives; null, and the clerk told who holds it, when another clerk does.
+    static std::unique_ptr<RegisterLock> lockRegister(const QString &operation);
     QListWidget *CheckListBox1 = nullptr;
     QLabel *failureLabel = nullptr;       // hidden while the window may act
     QPushButton *refreshButton = nullptr; // "Frissít": takes the work table again and rebuilds it
@@ -57,10 +62,11 @@ protected:
     bool rebuild();
     // "Elszámolási év:" with its box and the notice of carried fees, for the top of the window.
     QHBoxLayout *yearRow();
-    // Before an action: true when the work table is still the one this window rebuilt under its
-    // lock (the lock held on the same session of the server); otherwise the actions go off with
-    // the reason shown, and nothing may be done with what the window shows.
+    // Before an action: true when the work table is still the one this window rebuilt (a temporary
+    // table of the same session of the server); otherwise the actions go off with the reason shown,
+    // and nothing may be done with what the window shows.
     bool mayAct();
+
     // After the window posted from its table: what it shows is no longer so; it must be rebuilt.
     void markStale(const QString &reason);
     // A row of buttons: `left`, then room, then "Frissít" and `right`.
@@ -82,15 +88,9 @@ private:
     // state instead of an error box over a window that would still act.
     void openWorkTable();
     void disableActions(const QString &reason);
-    // The work table is one for every copy of the program on the database: a named lock of the
-    // server, held while a settlement window is open, lets one window at a time use it. False
-    // (and the user told so) when another copy's window holds it.
-    bool takeWorkTable();
-    void releaseWorkTable();
     bool ok = false;
     bool shown = false;
-    bool holdsWorkTable = false;
-    quint64 lockSession = 0; // the connection's session that holds the lock
-    bool rebuiltNow = false; // set by rebuild() during the show step
+    quint64 builtSession = 0; // the connection's session whose work table this window built
+    bool rebuiltNow = false;  // set by rebuild() during the show step
     QList<QPushButton *> actionButtons;
 };

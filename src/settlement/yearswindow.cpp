@@ -4,6 +4,7 @@
 #include "forms/controls.h"
 #include "foundation/keys.h"
 #include "foundation/ui.h"
+#include "settlement/settlementwindow.h"
 #include "settlement/year.h"
 
 #include <QDate>
@@ -173,6 +174,9 @@ void TForm32::Button1Click()
     }
     if (!ui::ask(question))
         return;
+    const auto lock = SettlementWindow::lockRegister(u"a(z) %1. év lezárása"_s.arg(year));
+    if (!lock)
+        return;
     if (settlement::closeYear(Data(), year))
         ui::message(u"A(z) %1. év lezárva."_s.arg(year));
     else
@@ -187,6 +191,9 @@ void TForm32::Button2Click()
         return;
     if (!ui::ask(u"A(z) %1. év lezárását visszavonja? Az év bérleti díját a program ezután ismét a mostani "
                  "tételekből és díjakból számítja."_s.arg(year)))
+        return;
+    const auto lock = SettlementWindow::lockRegister(u"a(z) %1. év lezárásának visszavonása"_s.arg(year));
+    if (!lock)
         return;
     if (settlement::reopenYear(Data(), year))
         ui::message(u"A(z) %1. év újra nyitott."_s.arg(year));

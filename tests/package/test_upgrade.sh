@@ -132,7 +132,7 @@ for _ in $(seq 1 600); do
 done
 check "the program of $new_version starts on the register of $old_version" test "$connected" = 1
 cat "$tmp/launcher.log"
-check "the register is at the schema of $new_version" test "$(sql zelv2010 -e 'SELECT MAX(vSema) FROM verzio')" = 3
+check "the register is at the schema of $new_version" test "$(sql zelv2010 -e 'SELECT MAX(vSema) FROM verzio')" = 4
 fingerprint >"$tmp/after"
 check "every row of every table is kept, every value as it was" diff "$tmp/before" "$tmp/after"
 check "the clerk's own payment is there, in its year" \

@@ -26,7 +26,9 @@ else
     sql zelv2010 <"$top/db/demo.sql"
     sql zelv2010 <"$top/db/upgrade-2.sql"
     sql zelv2010 <"$top/db/upgrade-3.sql"
+    sql zelv2010 <"$top/db/upgrade-4.sql"
     sql zelv2010 <"$top/db/demo-3.sql"
+    sql zelv2010 <"$top/db/audit.sql"
 fi
 sql -e "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON zelv2010.* TO 'zelv2010'@'localhost'"
 chmod 700 "$dir"

@@ -60,6 +60,8 @@ TestDb::TestDb(bool seed)
     exec(create);
     // A register of this version's schema; its first settled year unset (the year settled).
     exec(QStringLiteral("INSERT INTO verzio (vSema) VALUES (%1)").arg(kSchemaVersion));
+    // The change log's triggers, as on every register.
+    load(QStringLiteral("db/audit.sql"));
     if (seed)
         load(QStringLiteral("db/seed.sql"));
     qputenv("ZELVANA_DB_HOST", "127.0.0.1");

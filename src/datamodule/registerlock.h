@@ -1,0 +1,65 @@
+#pragma once
+// What one clerk at a time may do to the whole register: group posting, its revocation, booking a
+// payout, closing or reopening a year. Several clerks work on one database, possibly through
+// different nodes of a cluster, so the lock is a row of the table `zar`, written and committed (a
+// named lock of the server is seen on its own node only). The row says who holds it, on which
+// computer, for what and since when; the second clerk is told so.
+//
+// A holder that went away frees it: on the node it was connected to, its named lock went with its
+// connection; from another node, its heartbeat (refreshed while it works) is older than
+// `kStaleSeconds`. A program whose connection broke and came back (through another node) keeps its
+// lock: the row carries its token, not its connection.
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class TData;
+
+class RegisterLock
+{
+public:
+    struct Holder
+    {
+        QString user, computer, operation;
+        QDateTime since;
+        // "kovacs.anna@10.0.0.7 (iroda-3) tartja 2026.12.13 10:05 óta: csoportos feladás"
+        QString describe() const;
+    };
+
+    // A holder that has not refreshed its row for this long, seen from another node, is gone.
+    static constexpr int kStaleSeconds = 60;
+    // How often a holder refreshes its row while it works.
+    static constexpr int kHeartbeatSeconds = 10;
+
+    // Takes the register's lock for `operation` (a few words the other clerk reads). Null when
+    // another holds it: `other` then says who. Throws DbError when the database fails.
+    static std::unique_ptr<RegisterLock> take(TData &d, const QString &operation, Holder *other);
+    // The message the program shows when the lock is held by `h`.
+    static QString refusal(const Holder &h);
+    // The lock this data module's connection holds now (null when none): long runs refresh it
+    // through this.
+    static RegisterLock *current(TData &d);
+
+    ~RegisterLock(); // frees the row (a failing server frees it by the rules above)
+    RegisterLock(const RegisterLock &) = delete;
+    RegisterLock &operator=(const RegisterLock &) = delete;
+
+    // Refreshes the heartbeat when kHeartbeatSeconds passed (at once when `now`), and takes the
+    // named lock again on a connection made anew. False when the row is no longer this holder's
+    // (it was taken over after this program stood still longer than kStaleSeconds).
+    bool keepAlive(bool now = false);
+    const QString &token() const { return tok; }
+
+private:
+    RegisterLock(TData &d, const QString &token);
+    bool takeNamedLock();
+
+    TData &data;
+    QString tok;
+    quint64 namedLockSession = 0;
+    QElapsedTimer sinceBeat;
+    static inline QList<RegisterLock *> held; // one per data module at most
+};
