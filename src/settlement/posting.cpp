@@ -10,6 +10,7 @@
 #include "settlement/year.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -46,13 +47,14 @@ void logRun(TData &d, QChar kind, int count, qint64 gross, int year, const QStri
 }
 
 // Books one payment for each of `count` owners, each in a transaction of its own: `book(i,
-// voucher)` runs inside it and returns the gross it stored under `voucher` in fillér (negative:
-// nothing stored). Voucher
+// voucher)` runs inside it and returns the gross it stored under `voucher` in fillér (an overpaid
+// owner's is negative), nothing when it stored nothing. Voucher
 // numbers follow each other from the greatest stored one plus one; another copy of the program may
 // store a payment meanwhile, and an owner whose number it took is booked once more under the next
 // free number. Any other failure of an owner calls `ownerFailed` and goes on with the next. A lost
 // connection stops the run: the owners before it are booked whole, this one not.
-Posting postEachOwner(TData &d, int count, const std::function<qint64(int, const QString &)> &book,
+Posting postEachOwner(TData &d, int count,
+                      const std::function<std::optional<qint64>(int, const QString &)> &book,
                       const std::function<void()> &ownerFailed)
 {
     // The greatest voucher number is read once and counted on: these are the very numbers that
@@ -70,13 +72,13 @@ Posting postEachOwner(TData &d, int count, const std::function<qint64(int, const
                     return result;
                 }
                 Transaction payment(*d.ZCon1);
-                const qint64 gross = book(i, QString::number(voucher));
-                if (gross < 0)
+                const std::optional<qint64> gross = book(i, QString::number(voucher));
+                if (!gross)
                     break; // nothing to book: the guard ends the transaction
                 payment.commit();
                 ++voucher;
                 ++result.posted;
-                result.gross += gross;
+                result.gross += *gross;
             } catch (const ConnectionLost &) {
                 // Those before are booked whole, this one not (the guard rolled it back), the rest
                 // are left for another run.
@@ -104,7 +106,7 @@ Posting postEachOwner(TData &d, int count, const std::function<qint64(int, const
 }
 
 // postEachOwner, and the run in the change log as one line (`text`, of `year`) when it booked any.
-Posting postEach(TData &d, int count, const std::function<qint64(int, const QString &)> &book,
+Posting postEach(TData &d, int count, const std::function<std::optional<qint64>(int, const QString &)> &book,
                  const std::function<void()> &ownerFailed, int year, const QString &text)
 {
     const Posting result = postEachOwner(d, count, book, ownerFailed);
@@ -184,10 +186,11 @@ Posting postGroup(TData &d, Query &owners, const std::vector<bool> &ticked, int 
             // 5 forint); the gross it settles is what leaves that net after the tax.
             const qint64 cash = roundFillerToFive(tax::compute(due, share, rates).net());
             if (cash == 0)
-                return qint64(-1); // nothing to pay in cash: the few forint stay on the owner's account
+                return std::optional<qint64>(); // nothing to pay in cash: the few forint stay on the owner's
+                                                // account
             const tax::Split split = tax::forNet(cash * 100, share, rates);
             insertPosted(d, voucher, owner, text, 0, QString(), 0, split, date, year);
-            return split.gross;
+            return std::optional<qint64>(split.gross);
         },
         ownerFailed, year, text);
 }
@@ -260,13 +263,13 @@ ProducePosting postProduce(TData &d, const QList<ProduceLine> &lines, const std:
             const qint64 due = dueNow(d, l.owner, double(l.rent) / 100.0, from, year);
             if (2 * (l.value - due) > l.price) {
                 ++result.changed;
-                return qint64(-1);
+                return std::optional<qint64>();
             }
             // Rent in produce: nothing to withhold from, reported as such.
             insertPosted(d, voucher, l.owner, (l.produceName + u" – terménykiadás"_s).left(45),
                          double(l.quantity), l.unit, double(l.price) / 100.0, tax::inKind(l.value), date,
                          year);
-            return l.value;
+            return std::optional<qint64>(l.value);
         },
         ownerFailed, year, u"terménykiadás"_s);
     return result;

@@ -135,9 +135,19 @@ bool SettlementWindow::mayAct()
     if (!ok)
         return false;
     // The work table is temporary, the connection's own: a connection that broke and came back
-    // has it no more.
-    if (builtSession == Data().ZCon1->session() && Data().ZCon1->connected())
-        return true;
+    // (the server restarted, another node took over) has it no more. Asking for it finds out.
+    try {
+        Query q(Data().ZCon1, u"workTable"_s);
+        q.setSql({u"SELECT COUNT(*) AS n FROM evmunk WHERE 1 = 0"_s});
+        q.open();
+        if (builtSession == Data().ZCon1->session())
+            return true;
+    } catch (const ConnectionLost &) {
+        disableActions(kServerAway);
+        return false;
+    } catch (const DbError &) {
+        // The table went with the session.
+    }
     disableActions(u"a munkatábla megszűnt, mert megszakadt a kapcsolat az adatbázissal"_s);
     return false;
 }

@@ -2,8 +2,8 @@
 // own is killed (kill -9) at chosen points — with a window open, in the middle of a save, of a group
 // posting and of a work table rebuild — and started again on the same data folder: the program
 // says in Hungarian what happened, leaves nothing half-written, and the next action works without
-// a restart. A second copy is played by another session on the server: it holds the work table's
-// lock, or takes a voucher number just before the window stores it.
+// a restart. A second copy is played by another session on the server: it holds the register's lock,
+// or takes a voucher number just before the window stores it.
 
 #include "app/application.h"
 #include "datamodule/tdata.h"
@@ -130,11 +130,6 @@ std::unique_ptr<TForm4> newOwner(const QString &name)
     w->box(u"Edit1"_s)->setText(name);
     w->box(u"Edit4"_s)->setText(u"1950.01.01"_s);
     return w;
-}
-
-QString lockFree(TestDb &db)
-{
-    return db.scalar(u"SELECT IS_FREE_LOCK('%1.munk')"_s.arg(db.name()));
 }
 
 } // namespace
@@ -274,35 +269,34 @@ private slots:
                  qPrintable(w.CheckListBox1->item(0)->text()));
     }
 
-    // Another copy's settlement window holds the work table: this copy's window refuses to open;
-    // once it is free, the window opens and holds it while open.
-    void anotherCopyHoldsTheWorkTable()
+    // Another clerk holds the register's lock (their group posting runs): this clerk's window opens
+    // all the same, with figures of its own session, but its posting is refused with who holds the
+    // lock; once that clerk's connection is gone, the posting goes through.
+    void anotherClerkHoldsTheRegister()
     {
         TestDb db(true);
         db.exec(QString::fromUtf8(kOwed));
         db.data();
         UiDriver driver;
-        QCOMPARE(db.scalar(u"SELECT GET_LOCK('%1.munk', 0)"_s.arg(db.name())), u"1"_s);
-        {
-            TForm21 w;
-            w.show();
-            QTRY_VERIFY(!w.isVisible());
-            QCOMPARE(w.result(), int(QDialog::Rejected));
-            QCOMPARE(w.CheckListBox1->count(), 0);
-        }
+        // The other clerk: the root session of the test, on the same server.
+        QCOMPARE(db.scalar(u"SELECT GET_LOCK('%1.zar', 0)"_s.arg(db.name())), u"1"_s);
+        db.exec(u"UPDATE zar SET zToken = 'masik', zFelh = 'bela@iroda-2', zGep = 'iroda-2', "
+                "zMuvelet = 'csoportos feladás', zCsomo = CONCAT(@@hostname, ':', @@port), "
+                "zOta = NOW(), zEletjel = NOW() WHERE zNev = 'feladas'"_s);
+        TForm21 w;
+        QVERIFY(wt::showActive(w));
+        QCOMPARE(w.CheckListBox1->count(), 4);
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
         QCOMPARE(driver.boxes.size(), 1);
-        QVERIFY2(driver.lastText().contains(u"másik Zelvana használja"_s), qPrintable(driver.lastText()));
+        QVERIFY2(driver.lastText().contains(u"más zárolja: bela@iroda-2 (iroda-2 gépen)"_s),
+                 qPrintable(driver.lastText()));
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM kifiz WHERE kFeladas = 'x'"_s), u"0"_s);
 
-        QCOMPARE(db.scalar(u"SELECT RELEASE_LOCK('%1.munk')"_s.arg(db.name())), u"1"_s);
+        QCOMPARE(db.scalar(u"SELECT RELEASE_LOCK('%1.zar')"_s.arg(db.name())), u"1"_s);
         driver.clear();
-        {
-            TForm21 w;
-            QVERIFY(wt::showActive(w));
-            QVERIFY(driver.boxes.isEmpty());
-            QCOMPARE(lockFree(db), u"0"_s); // held by this copy's open window
-            QCOMPARE(w.CheckListBox1->count(), 4);
-        }
-        QCOMPARE(lockFree(db), u"1"_s);
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM kifiz WHERE kFeladas = 'x'"_s), u"4"_s);
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM zar WHERE zToken IS NOT NULL"_s), u"0"_s);
     }
 
     // The payment register opened while the server was away acts on nothing: it rebuilt no work
@@ -350,8 +344,8 @@ private slots:
             QVERIFY2(!wt::printed(texts, QString::fromUtf8(name)), name);
     }
 
-    // A window whose lock went with a server that restarted acts on nothing: another copy may have
-    // rebuilt the table meanwhile.
+    // A window whose work table went with a server that restarted acts on nothing: what it shows
+    // is no longer there to print from.
     void aWindowWhoseLockWentWithTheServerActsOnNothing()
     {
         TestDb db(true);
@@ -370,10 +364,11 @@ private slots:
         QVERIFY(driver.modalClasses().isEmpty());
         QVERIFY(!w.Button1->isEnabled());
         QVERIFY(w.refreshButton->isVisible());
-        QVERIFY2(w.failureLabel->text().contains(u"zárolása"_s), qPrintable(w.failureLabel->text()));
+        QVERIFY2(w.failureLabel->text().contains(u"munkatábla megszűnt"_s),
+                 qPrintable(w.failureLabel->text()));
         QTest::mouseClick(w.refreshButton, Qt::LeftButton);
         QVERIFY(w.rebuilt());
-        QCOMPARE(lockFree(db), u"0"_s);
+        QVERIFY(w.Button1->isEnabled());
     }
 
     // Another copy stores a payment while this copy posts a group, before this copy reaches that

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A one-year register (schema version 1) brought up to the lease years (version 2) and rent in
-# produce (version 3) by script/db,
+# produce (version 3) and the change log and register lock of several clerks (version 4) by script/db,
 # on a private server in a temporary data home: create migrates the demo farm with a backup first
 # and keeps every row, a second create changes nothing, an old backup restored comes up migrated,
 # a migration that fails half-way leaves the register as it was, and a newer register is refused.
@@ -89,7 +89,8 @@ expect_from() {
 
 # zelv2010 as the migration of the database read by expect_from should have left it.
 check_migrated() {
-    check "$1: schema version 3" test "$(sql zelv2010 -e 'SELECT group_concat(vSema) FROM verzio')" = 3
+    check "$1: schema version 4" test "$(sql zelv2010 -e 'SELECT group_concat(vSema) FROM verzio')" = 4
+    check "$1: the change log's triggers are there" test "$(sql -e "SELECT count(*) FROM information_schema.triggers WHERE trigger_schema='zelv2010'")" = 36
     check "$1: the standard produce are there" test "$(sql zelv2010 -e 'SELECT count(*) FROM termeny')" = 7
     check "$1: every contract keeps the branch's fee as its rent basis" \
         test "$(sql zelv2010 -e "SELECT count(*) FROM haszn WHERE hAlap <> ''")" = 0
@@ -168,7 +169,7 @@ check "the second create says nothing of undated payments" lacks "$err" kifizet�
 echo "== a one-year backup restored into a register of the lease years"
 sql -e "DROP DATABASE zelv2010" || fail "dropping the demo farm"
 "$zdb" create --tenant-name "Próba Kft." >/dev/null || fail "script/db create of a new register"
-check "a new register is at schema version 3" test "$(sql zelv2010 -e 'SELECT vSema FROM verzio')" = 3
+check "a new register is at schema version 4" test "$(sql zelv2010 -e 'SELECT vSema FROM verzio')" = 4
 check "a new register has the standard produce once" test "$(sql zelv2010 -e 'SELECT count(*) FROM termeny')" = 7
 sql -e "DROP DATABASE IF EXISTS minta; CREATE DATABASE minta" || fail "a database for the old backup"
 sql minta <"$v1_backup" || fail "reading the old backup"
@@ -227,16 +228,16 @@ failed_migration "batches" "DROP TABLE koteg; CREATE TABLE koteg (qKod VARCHAR(5
 echo "== a register of a newer program"
 sql -e "DROP DATABASE zelv2010" || fail "dropping the register"
 "$zdb" create --tenant-name "Próba Kft." >/dev/null || fail "script/db create of a new register"
-sql zelv2010 -e "UPDATE verzio SET vSema = 4;
+sql zelv2010 -e "UPDATE verzio SET vSema = 5;
     INSERT INTO kifiz (kKod, kDatum, kEv, kMegnev, kFt, kNkod) VALUES ('1', '$this_year-02-01', $this_year, 'Előleg', 1000, '1')" ||
-    fail "a register of schema version 4"
+    fail "a register of schema version 5"
 before=$(state zelv2010)
 known=$(backups)
 "$zdb" create >/dev/null 2>"$home/create.err"
 rc=$?
 err=$(cat "$home/create.err")
 check "create refuses it with exit code 4 (exit $rc)" test "$rc" = 4
-check "create says it is of a newer program" contains "$err" "Az adatbázis a program újabb változatához készült (adatbázis-séma: 4"
+check "create says it is of a newer program" contains "$err" "Az adatbázis a program újabb változatához készült (adatbázis-séma: 5"
 check "the newer register is left as it was" test "$(state zelv2010)" = "$before"
 check "no backup is made of it" test "$(backups)" = "$known"
 
