@@ -26,52 +26,32 @@ QString CodeReservation::take(Query &aux, const QString &table, const QString &c
     release();
     qulonglong code = nextCode(aux, table, codeColumn).toULongLong();
     for (;; ++code) {
-        const QString name = QStringLiteral("%1.%2").arg(table, QString::number(code));
-        aux.setSql({QStringLiteral("SELECT GET_LOCK(CONCAT(DATABASE(), '.', :p1), 0) AS got")});
-        aux.setText(QStringLiteral("p1"), name);
-        aux.open();
-        if (aux.fieldText(QStringLiteral("got")) == QLatin1String("1")) {
-            taken = true;
-            lockName = name;
+        RegisterLock::Holder other;
+        lock = RegisterLock::take(Data(), QStringLiteral("új sor (%1)").arg(table), &other,
+                                  QStringLiteral("%1.%2").arg(table, QString::number(code)));
+        if (lock) {
             held_code = QString::number(code);
             return held_code;
         }
-        // Another copy is making a row under this code: the next one.
+        // Another clerk is making a row under this code: the next one.
     }
 }
 
 bool CodeReservation::keep()
 {
-    if (!taken || !hasData())
+    if (!lock || !hasData())
         return false;
-    Query q(Data().ZCon1, QStringLiteral("codeReservation"));
-    q.setSql({QStringLiteral("SELECT IS_USED_LOCK(CONCAT(DATABASE(), '.', :p1)) = CONNECTION_ID() AS mine")});
-    q.setText(QStringLiteral("p1"), lockName);
-    q.open();
-    if (q.fieldText(QStringLiteral("mine")) == QLatin1String("1"))
-        return true;
-    q.setSql({QStringLiteral("SELECT GET_LOCK(CONCAT(DATABASE(), '.', :p1), 0) AS got")});
-    q.setText(QStringLiteral("p1"), lockName);
-    q.open();
-    return q.fieldText(QStringLiteral("got")) == QLatin1String("1");
+    // Still this holder's (refreshed now), or taken again on a connection made anew.
+    return lock->keepAlive(true);
 }
 
 void CodeReservation::release()
 {
-    if (!taken)
-        return;
-    taken = false;
     held_code.clear();
-    if (!hasData())
-        return;
-    try {
-        Query q(Data().ZCon1, QStringLiteral("codeReservation"));
-        q.setSql({QStringLiteral("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.', :p1)) AS released")});
-        q.setText(QStringLiteral("p1"), lockName);
-        q.open();
-    } catch (const std::exception &) {
-        // A connection that broke took the lock with it.
-    }
+    // The data module may have gone first: its connection, and with it the lock, is gone.
+    if (lock && !hasData())
+        lock->forget();
+    lock.reset();
 }
 
 QString nextVoucherNumber()

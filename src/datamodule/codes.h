@@ -2,8 +2,11 @@
 // The code of a new row: the numerically greatest code of the table plus one, as decimal text
 // without leading zeros; an empty table starts at 1. Every window that adds a row uses this.
 
+#include "datamodule/registerlock.h"
+
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class Query;
 
@@ -18,9 +21,10 @@ QString codeOrder(const QString &field, bool twin = true);
 // all digits, so it can never equal one of them. Runs on `aux`, which it leaves open.
 QString nextCode(Query &aux, const QString &table, const QString &codeColumn);
 
-// A code taken for a row being made that other copies of the program must not take too (a new
-// contract, whose items are stored under its code before the contract itself): a named lock of
-// the server per code, held until the reservation goes or its connection breaks.
+// A code taken for a row being made that other clerks must not take too (a new contract, whose
+// items are stored under its code before the contract itself): a row of the lock table per code
+// (RegisterLock "haszn.<code>"), held until the reservation goes or its holder is gone, and seen on
+// every node of a cluster.
 class CodeReservation
 {
 public:
@@ -39,8 +43,8 @@ public:
     const QString &code() const { return held_code; }
 
 private:
-    bool taken = false;
-    QString lockName, held_code;
+    std::unique_ptr<RegisterLock> lock;
+    QString held_code;
 };
 
 // The voucher number of a new payment (the payment entry window and group posting): the numerically

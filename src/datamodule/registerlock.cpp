@@ -10,6 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
+const QString RegisterLock::kRegister = u"feladas"_s;
+
 namespace {
 // The node a session is on: a cluster's nodes differ in host or port.
 const QString kNode = u"CONCAT(@@hostname, ':', @@port)"_s;
@@ -24,10 +26,11 @@ RegisterLock::Holder holderOf(const Query &q)
     return h;
 }
 
+// The lock's row by its name (:p9).
 const QStringList kReadRow = {
     u"SELECT zToken, zFelh, zGep, zMuvelet, DATE_FORMAT(zOta, '%Y-%m-%d %H:%i:%s') AS ota, "_s,
     u"       zCsomo = %1 AS here, "_s.arg(kNode), u"       TIMESTAMPDIFF(SECOND, zEletjel, NOW()) AS age "_s,
-    u"  FROM zar WHERE zNev = 'feladas' "_s};
+    u"  FROM zar WHERE zNev = :p9 "_s};
 } // namespace
 
 QString RegisterLock::Holder::describe() const
@@ -45,61 +48,80 @@ QString RegisterLock::Holder::describe() const
 
 QString RegisterLock::refusal(const Holder &h)
 {
-    return u"A nyilvántartást most más zárolja: %1.\n\nA csoportos feladást, a visszavonását, az átutalás "
-           u"könyvelését és az év lezárását egyszerre csak egy munkatárs végezheti. Várja meg, amíg "
-           u"végez, és próbálja újra."_s.arg(h.describe());
+    return u"A nyilvántartást most más zárolja: %1.\n\nA csoportos feladást, a visszavonását, a "
+           u"terménykiadás és az átutalás könyvelését, valamint az év lezárását egyszerre csak egy "
+           u"munkatárs végezheti. Várja meg, amíg végez, és próbálja újra."_s.arg(h.describe());
 }
 
-RegisterLock::RegisterLock(TData &d, const QString &token)
+RegisterLock::RegisterLock(TData &d, const QString &token, const QString &name)
     : data(d)
     , tok(token)
+    , lockName(name)
 {
     sinceBeat.start();
+    // Between the runs that refresh it themselves (a window left open holds a code for minutes),
+    // the heartbeat goes on from the event loop.
+    beat.setInterval(kHeartbeatSeconds * 1000);
+    QObject::connect(&beat, &QTimer::timeout, [this] {
+        try {
+            keepAlive(true);
+        } catch (const std::exception &) {
+            // A server away: the next action says so.
+        }
+    });
 }
 
 bool RegisterLock::takeNamedLock()
 {
     Query q(data.ZCon1, u"registerLock"_s);
-    q.setSql({u"SELECT GET_LOCK(CONCAT(DATABASE(), '.zar'), 0) AS got"_s});
+    q.setSql({u"SELECT GET_LOCK(CONCAT(DATABASE(), '.zar.', :p1), 0) AS got"_s});
+    q.setText(u"p1"_s, lockName);
     q.open();
     namedLockSession = data.ZCon1->session();
     return q.fieldText(u"got"_s) == QLatin1String("1");
 }
 
-std::unique_ptr<RegisterLock> RegisterLock::take(TData &d, const QString &operation, Holder *other)
+std::unique_ptr<RegisterLock> RegisterLock::take(TData &d, const QString &operation, Holder *other,
+                                                 const QString &name)
 {
     Holder dummy;
     Holder &h = other ? *other : dummy;
-    if (current(d)) {
+    if (heldBy(d, name)) {
         // This program is already at such work (in another window).
         h = Holder{u"Ön"_s, QSysInfo::machineHostName(), u"egy másik ablakban"_s, {}};
         return nullptr;
     }
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    std::unique_ptr<RegisterLock> lock(new RegisterLock(d, token));
+    std::unique_ptr<RegisterLock> lock(new RegisterLock(d, token, name));
     // Free on this node: nobody connected here holds it (a holder here keeps its named lock).
     const bool freeHere = lock->takeNamedLock();
     Query q(d.ZCon1, u"registerLock"_s);
     bool mine = false;
     try {
         Transaction taking(*d.ZCon1);
-        q.execSql({u"INSERT IGNORE INTO zar (zNev) VALUES ('feladas')"_s});
+        q.setSql({u"INSERT IGNORE INTO zar (zNev) VALUES (:p1)"_s});
+        q.setText(u"p1"_s, name);
+        q.execSql();
         QStringList read = kReadRow;
         read << u"  FOR UPDATE "_s;
         q.setSql(read);
+        q.setText(u"p9"_s, name);
         q.open();
         h = holderOf(q);
         const bool taken = !q.fieldText(u"zToken"_s).isEmpty();
-        // A holder on this node whose named lock is gone has gone with its connection; one on
-        // another node has gone when its heartbeat stopped.
-        const bool gone = !taken || q.fieldInt(u"here"_s) != 0 || q.fieldInt(u"age"_s) > kStaleSeconds;
-        if (freeHere && gone) {
+        // A holder on this node whose named lock is gone has gone with its connection; any holder
+        // has gone when its heartbeat stopped (one whose computer vanished keeps its connection,
+        // and its named lock, until the server notices).
+        const bool gone =
+            !taken || (q.fieldInt(u"here"_s) != 0 && freeHere) || q.fieldInt(u"age"_s) > kStaleSeconds;
+        if (gone) {
             q.setSql({u"UPDATE zar SET zToken = :p1, zFelh = USER(), zGep = :p2, zMuvelet = :p3, "_s,
                       u"       zCsomo = %1, zOta = NOW(), zEletjel = NOW() "_s.arg(kNode),
-                      u"  WHERE zNev = 'feladas' "_s});
+                      u"  WHERE zNev = :p4 "_s});
             q.setText(u"p1"_s, token);
             q.setText(u"p2"_s, QSysInfo::machineHostName().left(100));
             q.setText(u"p3"_s, operation.left(60));
+            q.setText(u"p4"_s, name);
             q.execSql();
             // On a cluster another node's clerk may have written the row at the same moment: the
             // commit of one of the two is refused, and that one holds nothing.
@@ -112,6 +134,7 @@ std::unique_ptr<RegisterLock> RegisterLock::take(TData &d, const QString &operat
         mine = false;
         try {
             q.setSql(kReadRow);
+            q.setText(u"p9"_s, name);
             q.open();
             h = holderOf(q);
         } catch (const DbError &) {
@@ -120,22 +143,29 @@ std::unique_ptr<RegisterLock> RegisterLock::take(TData &d, const QString &operat
     if (!mine) {
         try {
             Query r(d.ZCon1, u"registerLock"_s);
-            r.setSql({u"SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.zar')) AS released"_s});
+            r.setSql({u"SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.zar.', :p1)) AS released"_s});
+            r.setText(u"p1"_s, name);
             r.open();
         } catch (const DbError &) {
         }
         return nullptr;
     }
     held << lock.get();
+    lock->beat.start();
     return lock;
+}
+
+RegisterLock *RegisterLock::heldBy(TData &d, const QString &name)
+{
+    for (RegisterLock *l : std::as_const(held))
+        if (&l->data == &d && l->lockName == name)
+            return l;
+    return nullptr;
 }
 
 RegisterLock *RegisterLock::current(TData &d)
 {
-    for (RegisterLock *l : std::as_const(held))
-        if (&l->data == &d)
-            return l;
-    return nullptr;
+    return heldBy(d, kRegister);
 }
 
 bool RegisterLock::keepAlive(bool now)
@@ -149,26 +179,38 @@ bool RegisterLock::keepAlive(bool now)
         takeNamedLock();
     Query q(data.ZCon1, u"registerLock"_s);
     q.setSql({u"UPDATE zar SET zEletjel = NOW(), zCsomo = %1 "_s.arg(kNode),
-              u"  WHERE zNev = 'feladas' AND zToken = :p1 "_s});
+              u"  WHERE zNev = :p2 AND zToken = :p1 "_s});
     q.setText(u"p1"_s, tok);
+    q.setText(u"p2"_s, lockName);
     q.execSql();
-    q.setSql({u"SELECT COUNT(*) AS mine FROM zar WHERE zNev = 'feladas' AND zToken = :p1 "_s});
+    q.setSql({u"SELECT COUNT(*) AS mine FROM zar WHERE zNev = :p2 AND zToken = :p1 "_s});
     q.setText(u"p1"_s, tok);
+    q.setText(u"p2"_s, lockName);
     q.open();
     return q.fieldInt(u"mine"_s) == 1;
+}
+
+void RegisterLock::forget()
+{
+    forgotten = true;
+    beat.stop();
 }
 
 RegisterLock::~RegisterLock()
 {
     held.removeAll(this);
+    beat.stop();
+    if (forgotten)
+        return;
     try {
+        // The row goes (the register's own comes back at its next take).
         Query q(data.ZCon1, u"registerLock"_s);
-        q.setSql(
-            {u"UPDATE zar SET zToken = NULL, zFelh = NULL, zGep = NULL, zMuvelet = NULL, zCsomo = NULL, "_s,
-             u"       zOta = NULL, zEletjel = NULL "_s, u"  WHERE zNev = 'feladas' AND zToken = :p1 "_s});
+        q.setSql({u"DELETE FROM zar WHERE zNev = :p2 AND zToken = :p1 "_s});
         q.setText(u"p1"_s, tok);
+        q.setText(u"p2"_s, lockName);
         q.execSql();
-        q.setSql({u"SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.zar')) AS released"_s});
+        q.setSql({u"SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.zar.', :p1)) AS released"_s});
+        q.setText(u"p1"_s, lockName);
         q.open();
     } catch (const std::exception &) {
         // A server that went away: the row is freed by the rules of the header.

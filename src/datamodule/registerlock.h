@@ -6,14 +6,16 @@
 // computer, for what and since when; the second clerk is told so.
 //
 // A holder that went away frees it: on the node it was connected to, its named lock went with its
-// connection; from another node, its heartbeat (refreshed while it works) is older than
-// `kStaleSeconds`. A program whose connection broke and came back (through another node) keeps its
-// lock: the row carries its token, not its connection.
+// connection; on any node, its heartbeat (refreshed while it holds the lock) is older than
+// `kStaleSeconds` (a computer that vanished leaves its connection open until the server notices). A program
+// whose connection broke and came back (through another node) keeps its lock: the row carries its token, not
+// its connection.
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 class TData;
@@ -29,19 +31,25 @@ public:
         QString describe() const;
     };
 
-    // A holder that has not refreshed its row for this long, seen from another node, is gone.
+    // A holder that has not refreshed its row for this long is gone, on any node.
     static constexpr int kStaleSeconds = 60;
     // How often a holder refreshes its row while it works.
     static constexpr int kHeartbeatSeconds = 10;
 
-    // Takes the register's lock for `operation` (a few words the other clerk reads). Null when
-    // another holds it: `other` then says who. Throws DbError when the database fails.
-    static std::unique_ptr<RegisterLock> take(TData &d, const QString &operation, Holder *other);
+    // The register's own lock (group posting, revocation, year close). Other names lock one thing
+    // being made, the same way: a new contract's code ("haszn.<code>").
+    static const QString kRegister;
+
+    // Takes the lock `name` for `operation` (a few words the other clerk reads). Null when another
+    // holds it: `other` then says who. Throws DbError when the database fails.
+    static std::unique_ptr<RegisterLock> take(TData &d, const QString &operation, Holder *other,
+                                              const QString &name = kRegister);
     // The message the program shows when the lock is held by `h`.
     static QString refusal(const Holder &h);
     // The lock this data module's connection holds now (null when none): long runs refresh it
     // through this.
     static RegisterLock *current(TData &d);
+    static RegisterLock *heldBy(TData &d, const QString &name);
 
     ~RegisterLock(); // frees the row (a failing server frees it by the rules above)
     RegisterLock(const RegisterLock &) = delete;
@@ -52,14 +60,18 @@ public:
     // (it was taken over after this program stood still longer than kStaleSeconds).
     bool keepAlive(bool now = false);
     const QString &token() const { return tok; }
+    // The data module is going (its connection with it): the lock goes without a word to the server.
+    void forget();
 
 private:
-    RegisterLock(TData &d, const QString &token);
+    RegisterLock(TData &d, const QString &token, const QString &name);
     bool takeNamedLock();
 
     TData &data;
-    QString tok;
+    QString tok, lockName;
+    QTimer beat;
     quint64 namedLockSession = 0;
+    bool forgotten = false;
     QElapsedTimer sinceBeat;
-    static inline QList<RegisterLock *> held; // one per data module at most
+    static inline QList<RegisterLock *> held; // one per data module and name at most
 };

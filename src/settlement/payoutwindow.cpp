@@ -524,6 +524,9 @@ void TForm31::Button6Click()
             u"A bank befogadta (a posta feladta) ezt a köteget?\n%1\n\nIgen: a tételei most kifizetésként "
             u"rögzülnek, pontosan a kötegben szereplő összegekkel."_s.arg(ComboBox1->currentText())))
         return;
+    const auto lock = lockRegister(u"átutalás könyvelése (%1)"_s.arg(id));
+    if (!lock)
+        return;
     TData &d = Data();
     try {
         const payout::Booking done = payout::bookBatch(d, id);

@@ -314,9 +314,9 @@ private slots:
         QCOMPARE(Data().ZQ20->rowCount(), 0);
     }
 
-    // Two copies making a contract at once: the other copy's window holds the next code (its
+    // Two clerks making a contract at once: the other clerk's window holds the next code (its
     // items are already stored under it), so this window takes the one after and deletes none
-    // of the other copy's items.
+    // of the other clerk's items.
     void anotherCopyMakingAContractKeepsItsCodeAndItsItems()
     {
         TestDb db(true);
@@ -324,16 +324,26 @@ private slots:
         db.exec("INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES ('90', '10058', '1', '1', "
                 "3, 0.3)");
         db.data();
-        QCOMPARE(db.scalar(QString("SELECT GET_LOCK('%1.haszn.10058', 0)").arg(db.name())), QString("1"));
+        // The other copy holds the code as the program does: its row in the lock table, and its
+        // connection's named lock.
+        QCOMPARE(db.scalar(QString("SELECT GET_LOCK('%1.zar.haszn.10058', 0)").arg(db.name())), QString("1"));
+        db.exec(
+            "INSERT INTO zar (zNev, zToken, zFelh, zCsomo, zOta, zEletjel) VALUES ('haszn.10058', 'masik', "
+            "'bela@iroda-2', CONCAT(@@hostname, ':', @@port), NOW(), NOW())");
         UiDriver driver;
         auto w = openNew();
         QVERIFY(w);
         QCOMPARE(w->box("Edit7")->text(), QString("10059"));
         QCOMPARE(db.scalar("SELECT count(*) FROM alresz WHERE aHkod = '10058'"), QString("1"));
         // This window's code is held while it is open: the other copy, opening now, skips it too.
-        QCOMPARE(db.scalar(QString("SELECT IS_FREE_LOCK('%1.haszn.10059')").arg(db.name())), QString("0"));
+        QCOMPARE(db.scalar("SELECT count(*) FROM zar WHERE zNev = 'haszn.10059' AND zToken IS NOT NULL"),
+                 QString("1"));
+        QCOMPARE(db.scalar(QString("SELECT IS_FREE_LOCK('%1.zar.haszn.10059')").arg(db.name())),
+                 QString("0"));
         w.reset();
-        QCOMPARE(db.scalar(QString("SELECT IS_FREE_LOCK('%1.haszn.10059')").arg(db.name())), QString("1"));
+        QCOMPARE(db.scalar("SELECT count(*) FROM zar WHERE zNev = 'haszn.10059'"), QString("0"));
+        QCOMPARE(db.scalar(QString("SELECT IS_FREE_LOCK('%1.zar.haszn.10059')").arg(db.name())),
+                 QString("1"));
     }
 
     // Items that lease more of a parcel than it has are warned of, and stored all the same.

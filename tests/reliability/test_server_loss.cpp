@@ -279,7 +279,7 @@ private slots:
         db.data();
         UiDriver driver;
         // The other clerk: the root session of the test, on the same server.
-        QCOMPARE(db.scalar(u"SELECT GET_LOCK('%1.zar', 0)"_s.arg(db.name())), u"1"_s);
+        QCOMPARE(db.scalar(u"SELECT GET_LOCK('%1.zar.feladas', 0)"_s.arg(db.name())), u"1"_s);
         db.exec(u"UPDATE zar SET zToken = 'masik', zFelh = 'bela@iroda-2', zGep = 'iroda-2', "
                 "zMuvelet = 'csoportos feladás', zCsomo = CONCAT(@@hostname, ':', @@port), "
                 "zOta = NOW(), zEletjel = NOW() WHERE zNev = 'feladas'"_s);
@@ -292,7 +292,7 @@ private slots:
                  qPrintable(driver.lastText()));
         QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM kifiz WHERE kFeladas = 'x'"_s), u"0"_s);
 
-        QCOMPARE(db.scalar(u"SELECT RELEASE_LOCK('%1.zar')"_s.arg(db.name())), u"1"_s);
+        QCOMPARE(db.scalar(u"SELECT RELEASE_LOCK('%1.zar.feladas')"_s.arg(db.name())), u"1"_s);
         driver.clear();
         QTest::mouseClick(w.Button6, Qt::LeftButton);
         QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM kifiz WHERE kFeladas = 'x'"_s), u"4"_s);
