@@ -26,7 +26,6 @@ for db in zelvana_empty zelvana_bench; do
     sql -e "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON $db.* TO 'zelv2010'@'localhost';
             GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON $db.* TO 'zelv2010'@'127.0.0.1'"
 done
-sql -e "GRANT FILE ON *.* TO 'zelv2010'@'localhost'; GRANT FILE ON *.* TO 'zelv2010'@'127.0.0.1'"
 
 export ZELVANA_DB_SOCKET=$sock
 chmod 700 "$dir"

@@ -448,11 +448,11 @@ CREATE TABLE IF NOT EXISTS zar (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
 INSERT IGNORE INTO zar (zNev) VALUES ('feladas');
 
--- The program's account: no password, row rights on the database, FILE for the export.
+-- The program's account: no password, row rights on the database. The export writes its files
+-- itself, so the account needs no FILE right (`zelvana-db create` takes back one an older version
+-- gave).
 CREATE USER IF NOT EXISTS 'zelv2010'@'localhost';
 CREATE USER IF NOT EXISTS 'zelv2010'@'127.0.0.1';
 -- Temporary tables: a settlement window's figures of its year are its own connection's.
 GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON `zelv2010`.* TO 'zelv2010'@'localhost';
 GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON `zelv2010`.* TO 'zelv2010'@'127.0.0.1';
-GRANT FILE ON *.* TO 'zelv2010'@'localhost';
-GRANT FILE ON *.* TO 'zelv2010'@'127.0.0.1';

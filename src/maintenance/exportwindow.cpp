@@ -67,29 +67,20 @@ void TForm26::showEvent(QShowEvent *event)
     if (!shown) {
         shown = true;
         keys::centreOnScreen(this);
-        // The folder the server may write into, as a full path.
-        Edit1->setText(maintenance::defaultExportPlace(Data()));
+        // The user's own export folder, as a full path.
+        Edit1->setText(maintenance::defaultExportPlace());
     }
 }
 
 void TForm26::Button1Click()
 {
     QString place = Edit1->text().trimmed();
-    // A place that is no full path ("a:\", "mentes") would be a file name inside the server's data
-    // folder: refused before anything is written.
+    // A place that is no full path ("a:\", "mentes") would land wherever the program happened to
+    // be started: refused before anything is written.
     if (!QDir::isAbsolutePath(place)) {
         ui::message(
             u"A mentés helye egy mappa teljes elérési útja legyen (például %1), nem „%2”. Nem történt mentés."_s
-                .arg(maintenance::defaultExportPlace(Data()), place));
-        Edit1->setFocus();
-        return;
-    }
-    // The place travels in the statement's code page: a folder name it cannot carry would be
-    // refused by the first table; said once, before anything is written.
-    if (const QString bad = Cp1250::firstUnrepresentable(place); !bad.isEmpty()) {
-        ui::message(
-            u"A(z) „%1” karakter nem szerepelhet a mentés helyében. Válasszon másik mappát! Nem történt "
-            u"mentés."_s.arg(bad));
+                .arg(maintenance::defaultExportPlace(), place));
         Edit1->setFocus();
         return;
     }
@@ -104,7 +95,8 @@ void TForm26::Button1Click()
         try {
             maintenance::exportTable(Data(), tables[i], place);
         } catch (const DbError &e) {
-            // The server's message; what was written so far stays, the rest is not exported.
+            // The server's message, or the file that could not be written; what was written so far
+            // stays, the rest is not exported.
             ui::error(e.text());
             return;
         }

@@ -1,5 +1,5 @@
 #pragma once
-// The data export window TForm26: which tables, and the folder the server writes them into.
+// The data export window TForm26: which tables, and the folder they are written into.
 
 #include <QDialog>
 #include <QList>

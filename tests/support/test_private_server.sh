@@ -71,10 +71,11 @@ check "root has no password login" \
 "$src/script/db" create --tenant-name "Próba Kft." >/dev/null || fail "script/db create"
 check "the program's account reaches the database through the socket" \
     mariadb --no-defaults --socket="$sock" -uzelv2010 zelv2010 -N -e 'SELECT count(*) FROM muvag'
-mariadb --no-defaults --socket="$sock" -uzelv2010 zelv2010 -e \
-    "SELECT BNeve INTO OUTFILE '$base/export/berlo.txt' FROM berlo" || fail "an export by the server"
-# The server writes its files 0644 whatever its umask; the folder keeps them the user's (the export
-# window makes its own files 0600).
+# The export writes its files itself: the program's account cannot make the server write one.
+check "the program's account has no FILE right" \
+    bash -c '! mariadb --no-defaults --socket="$0" -uzelv2010 zelv2010 -e "SELECT BNeve INTO OUTFILE '"'"'$1/export/szerver.txt'"'"' FROM berlo" 2>/dev/null' "$sock" "$base"
+# An exported file (the export window makes its files 0600) in the folder kept for the user.
+(umask 077 && printf 'Próba Kft.' >"$base/export/berlo.txt")
 check "an exported file lies in a folder only the user can open" test "$(mode "$(dirname "$base/export/berlo.txt")")" = 700
 
 if [ "$(id -u)" = 0 ]; then
