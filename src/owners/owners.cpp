@@ -200,6 +200,12 @@ TForm3::TForm3(QWidget *parent)
     row->insertWidget(row->indexOf(Button7) + 1, Button8);
     setTabOrder(Button1, Button8); // after the list's own buttons
     connect(Button8, &QPushButton::clicked, this, &TForm3::Button8Click);
+    Button9 = forms::button(Panel1, u"Button9"_s, u"Változások"_s,
+                            u"A kiválasztott tulajdonos adatainak, szerződéseinek és kifizetéseinek "
+                            u"változásai: mikor, ki, mit."_s);
+    row->insertWidget(row->indexOf(Button8) + 1, Button9);
+    setTabOrder(Button8, Button9);
+    connect(Button9, &QPushButton::clicked, this, &TForm3::Button9Click);
 }
 
 void TForm3::Button8Click()
@@ -208,6 +214,15 @@ void TForm3::Button8Click()
         return;
     mv().historyOwner = Data().ZQ30->fieldText(u"nKod"_s);
     windows::openModal(u"TForm33"_s, this);
+}
+
+void TForm3::Button9Click()
+{
+    if (Data().ZQ30->eof() && Data().ZQ30->isEmpty())
+        return;
+    mv().changesOwner = Data().ZQ30->fieldText(u"nKod"_s);
+    mv().changesVoucher.clear();
+    windows::openModal(u"TForm41"_s, this);
 }
 
 TForm4::TForm4(QWidget *parent)

@@ -13,6 +13,8 @@ public:
 
     QPushButton *Button8 = nullptr; // Egyenleg: the current owner's account by year
     void Button8Click();
+    QPushButton *Button9 = nullptr; // Változások: what was changed of the current owner, by whom
+    void Button9Click();
 };
 
 class TForm4 : public EditWindow

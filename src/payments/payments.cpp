@@ -2,6 +2,7 @@
 
 #include "datamodule/codes.h"
 #include "datamodule/tdata.h"
+#include "forms/controls.h"
 #include "forms/dbwidgets.h"
 #include "forms/printing.h"
 #include "foundation/formats.h"
@@ -175,6 +176,22 @@ TForm20::TForm20(QWidget *parent)
     setObjectName(u"Form20"_s);
     DBGrid1->setMinimumWidth(DBGrid1->fontMetrics().averageCharWidth() * 110);
     DBGrid1->setStretchColumn(2); // the description
+    Button9 = forms::button(Panel1, u"Button9"_s, u"Változások"_s,
+                            u"A kiválasztott kifizetés változásai: mikor, ki, mit; a csoportos feladással, "
+                            u"amely könyvelte."_s);
+    // Last, after the list's own buttons, on the screen and for the Tab key.
+    Panel1->layout()->addWidget(Button9);
+    setTabOrder(Button8, Button9);
+    connect(Button9, &QPushButton::clicked, this, &TForm20::Button9Click);
+}
+
+void TForm20::Button9Click()
+{
+    if (Data().ZQ90->eof() && Data().ZQ90->isEmpty())
+        return;
+    mv().changesVoucher = Data().ZQ90->fieldText(u"kKod"_s);
+    mv().changesOwner.clear();
+    windows::openModal(u"TForm41"_s, this);
 }
 
 TForm19::TForm19(QWidget *parent)

@@ -14,6 +14,9 @@ class TForm20 : public ListWindow
     Q_OBJECT
 public:
     explicit TForm20(QWidget *parent = nullptr);
+
+    QPushButton *Button9 = nullptr; // Változások: what was changed of the current payment, by whom
+    void Button9Click();
 };
 
 class TForm19 : public EditWindow

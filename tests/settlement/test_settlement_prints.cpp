@@ -449,9 +449,12 @@ private slots:
         Data().ZQ92->execSql({"DROP TEMPORARY TABLE evmunk"});
         tick(w, {"Kiss Anna"});
         w.Button1->click();
-        QCOMPARE(driver.texts(), QStringList{"Hiba:  munk UPDATE ! "});
+        // Found out before the print: the window says why it acts on nothing, and offers "Frissít".
         QCOMPARE(driver.modalCount(), 0); // no preview
         QVERIFY(w.isVisible());
+        QVERIFY(!w.Button1->isEnabled());
+        QVERIFY2(w.failureLabel->text().contains("munkatábla megszűnt"), qPrintable(w.failureLabel->text()));
+        QVERIFY(w.refreshButton->isVisible());
     }
 
     void landUseSheetsListEveryParcelAndItemWithTheOwnersOwnTotals()
