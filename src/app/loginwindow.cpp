@@ -40,19 +40,21 @@ TForm42::TForm42(QWidget *parent)
     auto *profileRow = new QHBoxLayout;
     profileRow->addWidget(ProfileBox, 1);
     profileRow->addWidget(NewButton);
-    form->addRow(u"&Kapcsolat:"_s, profileRow);
+    auto *profileLabel = forms::label(this, u"ProfileLabel"_s, u"&Kapcsolat:"_s);
+    profileLabel->setBuddy(ProfileBox);
+    form->addRow(profileLabel, profileRow);
 
     HostEdit = edit(u"HostEdit"_s);
     HostEdit->setToolTip(u"A kiszolgáló neve vagy címe; több kiszolgáló (fürt) vesszővel elválasztva, "
                          u"a program sorban próbálja őket."_s);
-    form->addRow(u"Kiszolgáló(k):"_s, HostEdit);
+    form->addRow(u"Kiszolgáló(&k):"_s, HostEdit);
     PortBox = new QSpinBox(this);
     PortBox->setObjectName(u"PortBox"_s);
     PortBox->setRange(1, 65535);
     PortBox->setValue(3306);
-    form->addRow(u"Port:"_s, PortBox);
+    form->addRow(u"P&ort:"_s, PortBox);
     DatabaseEdit = edit(u"DatabaseEdit"_s);
-    form->addRow(u"Adatbázis:"_s, DatabaseEdit);
+    form->addRow(u"&Adatbázis:"_s, DatabaseEdit);
     CaEdit = edit(u"CaEdit"_s);
     CaEdit->setToolTip(u"A kiszolgáló tanúsítványát kiadó CA tanúsítványa (PEM fájl, a rendszergazdától). "
                        u"A program csak az ezzel igazolt kiszolgálónak küldi el a jelszót."_s);
@@ -61,13 +63,15 @@ TForm42::TForm42(QWidget *parent)
     auto *caRow = new QHBoxLayout;
     caRow->addWidget(CaEdit, 1);
     caRow->addWidget(BrowseButton);
-    form->addRow(u"Tanúsítvány (CA):"_s, caRow);
+    auto *caLabel = forms::label(this, u"CaLabel"_s, u"&Tanúsítvány (CA):"_s);
+    caLabel->setBuddy(CaEdit);
+    form->addRow(caLabel, caRow);
     UserEdit = edit(u"UserEdit"_s);
     form->addRow(u"&Felhasználó:"_s, UserEdit);
     PasswordEdit = edit(u"PasswordEdit"_s);
     PasswordEdit->setEchoMode(QLineEdit::Password);
     form->addRow(u"&Jelszó:"_s, PasswordEdit);
-    RememberBox = new QCheckBox(u"Jelszó megjegyzése a munkaasztal kulcstartójában"_s, this);
+    RememberBox = new QCheckBox(u"Jelszó &megjegyzése a munkaasztal kulcstartójában"_s, this);
     RememberBox->setObjectName(u"RememberBox"_s);
     form->addRow(QString(), RememberBox);
 
@@ -99,7 +103,11 @@ TForm42::TForm42(QWidget *parent)
     connect(QuitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(NewButton, &QPushButton::clicked, this, &TForm42::NewClick);
     connect(BrowseButton, &QPushButton::clicked, this, &TForm42::BrowseClick);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 70);
+    // The buttons beside the boxes keep their whole captions; the boxes take the rest.
+    for (QPushButton *b : {NewButton, BrowseButton})
+        b->setMinimumWidth(b->sizeHint().width());
+    PortBox->setMaximumWidth(fontMetrics().averageCharWidth() * 12);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 80);
 }
 
 TForm42::~TForm42() = default;

@@ -289,11 +289,13 @@ LoginFailure::Reason Connection::reasonOf(unsigned error)
 QString Connection::explain(LoginFailure::Reason reason, const ConnectionSettings &s,
                             const QString &serverText)
 {
+    // Each host as it was tried: with the settings' port unless it names its own.
+    QStringList tried;
+    for (const QString &h : s.hosts())
+        tried << (h.contains(QLatin1Char(':')) ? h : h + QLatin1Char(':') + QString::number(s.port));
     const QString where = s.socket.isEmpty() || !s.tcpWhenNoSocket
-                              ? (s.socket.isEmpty() ? s.hosts().join(QStringLiteral(", ")) +
-                                                          QLatin1Char(':') + QString::number(s.port)
-                                                    : s.socket)
-                              : s.socket + QStringLiteral(" / ") + s.host;
+                              ? (s.socket.isEmpty() ? tried.join(QStringLiteral(", ")) : s.socket)
+                              : s.socket + QStringLiteral(" / ") + tried.join(QStringLiteral(", "));
     switch (reason) {
     case LoginFailure::Reason::NoServer:
         return QStringLiteral(

@@ -115,6 +115,11 @@ bool Profiles::save(const QList<Profile> &profiles, const QString &current)
     {
         QSettings f(partial, QSettings::IniFormat);
         f.setValue(u"hasznalt"_s, current);
+        // For the launcher, which starts this computer's server only when it is the one used.
+        bool office = false;
+        for (const Profile &p : profiles)
+            office = office || (p.office && p.name == current);
+        f.setValue(u"irodai"_s, office);
         f.beginWriteArray(u"kapcsolat"_s);
         int i = 0;
         for (const Profile &p : profiles) {

@@ -15,6 +15,7 @@
 #include "settlement/year.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
+#include "support/windowtest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -237,6 +238,7 @@ private slots:
             QVERIFY(!fileText(Profiles::path()).contains(password));
             QCOMPARE(QFile::permissions(Profiles::path()) & 0x0077, QFileDevice::Permissions());
         } else {
+            wt::shot(w, u"TForm42-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
             QVERIFY(!d);
             QVERIFY(w.result() != QDialog::Accepted);
             QVERIFY(w.isVisible()); // the way back: the window stays for another try
