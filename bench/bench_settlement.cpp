@@ -345,6 +345,14 @@ int main(int argc, char **argv)
     data->reopenTableViews();
     UiDriver driver;
     const int repeat = argc > 1 ? atoi(argv[1]) : 3;
+    // BENCH_ONLY=posting: the group posting alone (the cluster benchmark sets the same posting on one
+    // server and on a cluster).
+    if (qEnvironmentVariable("BENCH_ONLY") == QLatin1String("posting")) {
+        posting();
+        setData(nullptr);
+        delete data;
+        return 0;
+    }
     agree();
     open("TForm21", "group posting opened", repeat);
     open("TForm22", "payment register opened", repeat);

@@ -187,7 +187,6 @@ QAction *TForm1::addItem(QMenu *menu, QMenuBar *bar, const QString &name, const 
 {
     QAction *a = menu ? menu->addAction(caption) : bar->addAction(caption);
     a->setObjectName(name);
-    a->setProperty("caption", caption);
     connect(a, &QAction::triggered, this, handler);
     if (!window.isEmpty())
         items.append({a, window});
@@ -283,10 +282,15 @@ void TForm1::updateMenu()
 {
     for (const auto &[action, window] : std::as_const(items)) {
         action->setEnabled(windows::isRegistered(window) && !windows::isClosed(window));
-        // The menu says why an item is off for this account.
-        const QString caption = action->property("caption").toString();
-        if (!caption.isEmpty())
-            action->setText(windows::isClosed(window) ? caption + closedSuffix : caption);
+        // The menu says why an item is off for this account. The caption keeps the mnemonic the
+        // keyboard access gave it; only the words added before go.
+        QString text = action->text();
+        const QString added = action->property("closedSuffix").toString();
+        if (!added.isEmpty() && text.endsWith(added))
+            text.chop(added.size());
+        const QString suffix = windows::isClosed(window) ? closedSuffix : QString();
+        action->setText(text + suffix);
+        action->setProperty("closedSuffix", suffix);
     }
 }
 

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -322,6 +323,32 @@ private slots:
             std::unique_ptr<QDialog> owners(windows::create(u"TForm3"_s, &form));
             auto *add = owners->findChild<QPushButton *>(u"Button2"_s);
             QVERIFY(add && !add->isEnabled());
+            owners.reset();
+            form.Kifizets1->popup(QPoint(0, 0));
+            wt::shot(*form.Kifizets1, u"TForm1-accountant-menu"_s);
+            form.Kifizets1->hide();
+
+            // "Kilépés" › "Kapcsolat…": a clerk logs in instead; the data module is swapped and the
+            // menu follows the new role.
+            TData *before = &Data();
+            driver.onModal([](QDialog &dialog) {
+                auto *login = qobject_cast<TForm42 *>(&dialog);
+                QVERIFY(login);
+                login->UserEdit->setText(u"anna"_s);
+                login->PasswordEdit->setText(passwordOf(u"anna"_s));
+                QTest::mouseClick(login->LoginButton, Qt::LeftButton);
+            });
+            form.Kapcsolat1Click();
+            QVERIFY(&Data() != before);
+            QCOMPARE(Data().rights(), TData::Rights::Clerk);
+            QVERIFY(posting->isEnabled());
+            QCOMPARE(posting->text().remove(u'&'), u"Csoportos feladás"_s);
+            auto *closing = form.findChild<QAction *>(u"Evlezaras1"_s);
+            QVERIFY(!closing->isEnabled());
+            QVERIFY2(closing->text().contains(u"rendszergazdai feladat"_s), qPrintable(closing->text()));
+            std::unique_ptr<QDialog> again(windows::create(u"TForm3"_s, &form));
+            QVERIFY(again->findChild<QPushButton *>(u"Button2"_s)->isEnabled());
+            wt::shot(form, u"TForm1-clerk"_s);
         }
         windows::setClosed({}, {});
         windows::setReadOnly(false);
