@@ -8,6 +8,7 @@
 #include "app/tform1.h"
 #include "datamodule/registerlock.h"
 #include "datamodule/tdata.h"
+#include "foundation/keyring.h"
 #include "foundation/profile.h"
 #include "foundation/windows.h"
 #include "settlement/posting.h"
@@ -245,6 +246,40 @@ private slots:
             QVERIFY(w.isVisible()); // the way back: the window stays for another try
             QVERIFY2(w.ErrorLabel->text().contains(said), qPrintable(w.ErrorLabel->text()));
         }
+    }
+
+    // "Jelszó megjegyzése": the password goes to the desktop's keyring, never to a file; the next
+    // login window fills it in; unticked, the keyring forgets it. (Run in a session with a keyring
+    // by tests/support/with-keyring.sh; skipped where there is none.)
+    void aRememberedPasswordIsKeptInTheKeyringOnly()
+    {
+        QString error;
+        if (!keyring::write(u"zelvana-teszt"_s, u"x"_s, &error))
+            QSKIP(qPrintable(u"no keyring in this session: "_s + error));
+        QVERIFY(keyring::remove(u"zelvana-teszt"_s));
+        Profile p = office(u"anna"_s, u"127.0.0.1"_s);
+        QVERIFY(Profiles::save({Profile{}, p}, p.name));
+        {
+            TForm42 w;
+            QVERIFY(w.PasswordEdit->text().isEmpty());
+            w.PasswordEdit->setText(passwordOf(u"anna"_s));
+            w.RememberBox->setChecked(true);
+            QTest::mouseClick(w.LoginButton, Qt::LeftButton);
+            QVERIFY(w.takeData());
+        }
+        QCOMPARE(keyring::read(p.keyringKey()).value_or(QString()), passwordOf(u"anna"_s));
+        QVERIFY(!fileText(Profiles::path()).contains(passwordOf(u"anna"_s)));
+        {
+            TForm42 w;
+            QVERIFY(w.RememberBox->isChecked());
+            QCOMPARE(w.PasswordEdit->text(), passwordOf(u"anna"_s));
+            w.RememberBox->setChecked(false);
+            QTest::mouseClick(w.LoginButton, Qt::LeftButton);
+            QVERIFY(w.takeData());
+        }
+        QVERIFY(!keyring::read(p.keyringKey()));
+        TForm42 w;
+        QVERIFY(w.PasswordEdit->text().isEmpty());
     }
 
     // The server refuses what a role does not allow, whatever the client; the change log takes
