@@ -205,6 +205,10 @@ private slots:
         // The first host of a cluster is down: the next one is tried.
         QTest::newRow("first host dead")
             << dead + u",127.0.0.1"_s << u"anna"_s << passwordOf(u"anna"_s) << ca << QString();
+        // A server that offers no TLS at all (the run's plain test server) gets no login and no
+        // password: there is no fallback to plain text.
+        QTest::newRow("server without TLS") << u"127.0.0.1:%1"_s.arg(TestDb::serverPort()) << u"zelv2010"_s
+                                            << u"barmi-jelszo"_s << ca << u"tanúsítványa nem fogadható el"_s;
         QTest::newRow("no CA file") << good << u"anna"_s << passwordOf(u"anna"_s) << QString()
                                     << u"CA-tanúsítvány fájlját"_s;
     }
