@@ -25,8 +25,8 @@ for size in "${sizes[@]}"; do
     python3 "$top/bench/generate.py" --size "$size" --socket "$sock" --database "$db"
     # The program's rights as db/create.sql gives them (temporary tables: a settlement window's year).
     mariadb --no-defaults --socket="$sock" -uroot -e "
-        GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON $db.* TO 'zelv2010'@'localhost';
-        GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON $db.* TO 'zelv2010'@'127.0.0.1'"
+        GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, EXECUTE ON $db.* TO 'zelv2010'@'localhost';
+        GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, EXECUTE ON $db.* TO 'zelv2010'@'127.0.0.1'"
     echo "== $size"
     ZELVANA_DB_NAME=$db "$build/bench/$program" "${REPEAT:-3}" 2>&1 | grep -v -e propagateSizeHints -e QStandardPaths
 done

@@ -21,8 +21,8 @@ prepare() {
     local sock=$1
     python3 "$top/bench/generate.py" --size "$size" --socket "$sock" --database zelvana_bench >/dev/null
     mariadb --no-defaults --socket="$sock" -uroot -e "
-        GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON zelvana_bench.* TO 'zelv2010'@'localhost';
-        GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON zelvana_bench.* TO 'zelv2010'@'127.0.0.1'"
+        GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, EXECUTE ON zelvana_bench.* TO 'zelv2010'@'localhost';
+        GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, EXECUTE ON zelvana_bench.* TO 'zelv2010'@'127.0.0.1'"
 }
 posting() {
     (cd "$runtime" && BENCH_ONLY=posting ZELVANA_DB_HOST=127.0.0.1 ZELVANA_DB_PORT=$1 ZELVANA_DB_NAME=zelvana_bench \

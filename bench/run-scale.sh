@@ -23,8 +23,8 @@ sql zelvana_empty <"$top/db/audit.sql"
 python3 "$top/bench/generate.py" --size "$size" --socket "$sock" --database zelvana_bench
 # The program's rights as db/create.sql gives them (temporary tables: a settlement window's year).
 for db in zelvana_empty zelvana_bench; do
-    sql -e "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON $db.* TO 'zelv2010'@'localhost';
-            GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON $db.* TO 'zelv2010'@'127.0.0.1'"
+    sql -e "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, EXECUTE ON $db.* TO 'zelv2010'@'localhost';
+            GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, EXECUTE ON $db.* TO 'zelv2010'@'127.0.0.1'"
 done
 
 export ZELVANA_DB_SOCKET=$sock

@@ -4,6 +4,9 @@
 -- its old and new values as JSON. The accounts of the program hold no TRIGGER right and may only add
 -- to `naplo`, never change or delete a line of it: the triggers on `naplo` itself stamp every line
 -- with its true user and time and refuse any change.
+-- Below the triggers: the guard of an owner's payments, and the procedures that make a settlement's
+-- temporary work tables. The clerks' accounts may not create temporary tables themselves: a
+-- temporary table named like the log would hide it from the triggers of their session.
 -- Run by `zelvana-db create` after db/create.sql, and again after a backup is swapped in (a backup
 -- holds the tables only). Every statement replaces the trigger of its name: a second run changes
 -- nothing. Generated columns are left out (they follow from the others).
@@ -179,3 +182,33 @@ CREATE OR REPLACE TRIGGER lezart_ad AFTER DELETE ON lezart FOR EACH ROW
     INSERT INTO naplo (lTabla, lMuvelet, lSor, lKod, lNkod, lRegi)
     VALUES ('lezart', 'T', NULL, OLD.lEv, NULL,
         JSON_OBJECT('lEv', OLD.lEv, 'lIdo', OLD.lIdo));
+
+-- Every payment stored, changed or deleted writes its owner's row of kifizzar (db/create.sql).
+CREATE OR REPLACE TRIGGER kifiz_or_ai AFTER INSERT ON kifiz FOR EACH ROW
+    INSERT INTO kifizzar (fNkod, fDb) VALUES (COALESCE(NEW.kNkod, ''), 1) ON DUPLICATE KEY UPDATE fDb = fDb + 1;
+CREATE OR REPLACE TRIGGER kifiz_or_au AFTER UPDATE ON kifiz FOR EACH ROW
+    INSERT INTO kifizzar (fNkod, fDb) VALUES (COALESCE(NEW.kNkod, ''), 1) ON DUPLICATE KEY UPDATE fDb = fDb + 1;
+CREATE OR REPLACE TRIGGER kifiz_or_ad AFTER DELETE ON kifiz FOR EACH ROW
+    INSERT INTO kifizzar (fNkod, fDb) VALUES (COALESCE(OLD.kNkod, ''), 1) ON DUPLICATE KEY UPDATE fDb = fDb + 1;
+
+-- A settlement's work tables, the session's own: an owner's figures of the year (evmunk) and the
+-- produce each owner owes (evterm). Made anew at every call.
+CREATE OR REPLACE PROCEDURE munka_evmunk() SQL SECURITY DEFINER
+    CREATE OR REPLACE TEMPORARY TABLE evmunk (
+        xNKod VARCHAR(5) NOT NULL PRIMARY KEY, xnNev VARCHAR(45) NULL,
+        sum_AK DOUBLE NOT NULL DEFAULT 0, sum_Dij DOUBLE NOT NULL DEFAULT 0,
+        sum_kifiz DOUBLE NOT NULL DEFAULT 0, hatralek DOUBLE NOT NULL DEFAULT 0,
+        sum_fizetni DOUBLE NOT NULL DEFAULT 0, berMult DOUBLE NOT NULL DEFAULT 0,
+        fizMult DOUBLE NOT NULL DEFAULT 0, xDb INT NOT NULL DEFAULT 0, xnSzido DATE NULL,
+        xnAnyja VARCHAR(45) NULL, xnIrszam VARCHAR(5) NULL, xnHely VARCHAR(45) NULL,
+        xnUtca VARCHAR(45) NULL, xnAdoazon VARCHAR(10) NULL, xjel VARCHAR(1) NOT NULL DEFAULT '',
+        xVar INT NOT NULL DEFAULT 0, xTermeny VARCHAR(255) NOT NULL DEFAULT '',
+        xAdozott DOUBLE NOT NULL DEFAULT 0,
+        KEY ix_xnNev (xnNev)
+    ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
+CREATE OR REPLACE PROCEDURE munka_evterm() SQL SECURITY DEFINER
+    CREATE OR REPLACE TEMPORARY TABLE evterm (
+        tNkod VARCHAR(5) NOT NULL, tPkod VARCHAR(5) NOT NULL, tNev VARCHAR(45) NULL,
+        tMe VARCHAR(5) NULL, tMenny DECIMAL(24,6) NOT NULL DEFAULT 0,
+        tErtek DECIMAL(24,6) NULL, tAr DOUBLE NULL, PRIMARY KEY (tNkod, tPkod)
+    ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;

@@ -444,15 +444,26 @@ CREATE TABLE IF NOT EXISTS zar (
     zMuvelet VARCHAR(60)  NULL,
     zCsomo   VARCHAR(120) NULL,
     zOta     DATETIME     NULL,
-    zEletjel DATETIME     NULL
+    zEletjel DATETIME     NULL,
+    zSorszam BIGINT       NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
 INSERT IGNORE INTO zar (zNev) VALUES ('feladas');
+
+-- One row per owner that every payment stored, changed or deleted writes (a trigger of
+-- db/audit.sql): two payments for one owner at once, on one server or on two nodes of a cluster,
+-- cannot both commit on figures read before the other (on a cluster the second is refused when
+-- the nodes certify it), so nobody is paid twice.
+CREATE TABLE IF NOT EXISTS kifizzar (
+    fNkod VARCHAR(5) NOT NULL PRIMARY KEY,
+    fDb   BIGINT     NOT NULL DEFAULT 0
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci;
 
 -- The program's account: no password, row rights on the database. The export writes its files
 -- itself, so the account needs no FILE right (`zelvana-db create` takes back one an older version
 -- gave).
 CREATE USER IF NOT EXISTS 'zelv2010'@'localhost';
 CREATE USER IF NOT EXISTS 'zelv2010'@'127.0.0.1';
--- Temporary tables: a settlement window's figures of its year are its own connection's.
-GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON `zelv2010`.* TO 'zelv2010'@'localhost';
-GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON `zelv2010`.* TO 'zelv2010'@'127.0.0.1';
+-- Temporary tables: a settlement window's figures of its year are its own connection's (made by
+-- the procedures of db/audit.sql, which the account executes).
+GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, EXECUTE ON `zelv2010`.* TO 'zelv2010'@'localhost';
+GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, EXECUTE ON `zelv2010`.* TO 'zelv2010'@'127.0.0.1';

@@ -195,10 +195,14 @@ void TForm42::LoginClick()
     // The connection that worked is the one offered next time; the password goes to the keyring
     // only when the clerk asked, and is forgotten there when they no longer ask.
     const bool remembered = profiles[ProfileBox->currentIndex()].rememberPassword;
+    const QString oldKey = profiles[ProfileBox->currentIndex()].keyringKey();
     profiles[ProfileBox->currentIndex()] = p;
     Profiles::save(profiles, p.name);
     if (p.office) {
         QString error;
+        // A password kept under the connection's earlier name (another user or server) goes.
+        if (remembered && oldKey != p.keyringKey())
+            keyring::remove(oldKey, &error);
         if (p.rememberPassword)
             keyring::write(p.keyringKey(), PasswordEdit->text(), &error);
         else if (remembered)

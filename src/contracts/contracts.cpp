@@ -716,14 +716,8 @@ bool TForm16::checkMore()
             return false;
         }
     }
-    // A code lost with a broken connection and taken meanwhile by another copy: its items and this
-    // contract's would mix.
-    if (isNewMode() && !reservation.keep()) {
-        ui::message(u"Ezt a szerződéskódot (%1) egy másik gépen épp használják, mert a kapcsolat az "
-                    u"adatbázissal közben megszakadt. Zárja be az ablakot a „Mégsem” gombbal, és vigye be "
-                    u"újra a szerződést."_s.arg(box(u"Edit7"_s)->text()));
+    if (!keepsCode())
         return false;
-    }
     Query *q = Data().ZQ23;
     q->setSql({u"SELECT  aKod, count(aKod) AS adb "_s, u"  FROM alresz       "_s, u"  WHERE aHkod = :p1 "_s,
                u"  GROUP BY aHkod    "_s});
@@ -744,8 +738,22 @@ void TForm16::Button1Click()
     box(u"Edit8"_s)->setText(Data().ZQ30->fieldText(u"nKod"_s));
 }
 
+bool TForm16::keepsCode()
+{
+    // A code lost with a broken connection and taken meanwhile by another clerk: its items and this
+    // contract's would mix.
+    if (!isNewMode() || reservation.keep())
+        return true;
+    ui::message(u"Ezt a szerződéskódot (%1) egy másik gépen épp használják, mert a kapcsolat az "
+                u"adatbázissal közben megszakadt. Zárja be az ablakot a „Mégsem” gombbal, és vigye be "
+                u"újra a szerződést."_s.arg(box(u"Edit7"_s)->text()));
+    return false;
+}
+
 void TForm16::Button2Click()
 {
+    if (!keepsCode())
+        return;
     mv().alreszEditMode = kNewItem;
     {
         TForm17 item(box(u"Edit7"_s)->text(), this);
@@ -758,7 +766,7 @@ void TForm16::Button2Click()
 void TForm16::Button3Click()
 {
     // A new contract starts with no item: there is nothing to change then.
-    if (!hasCurrentRow(Data().ZQ20))
+    if (!hasCurrentRow(Data().ZQ20) || !keepsCode())
         return;
     mv().alreszEditMode = u"Alrészlet módosítás"_s;
     {
@@ -773,7 +781,7 @@ void TForm16::Button4Click()
 {
     TData &d = Data();
     // Nothing to delete without a current item (no statement is sent, no message shown).
-    if (!hasCurrentRow(d.ZQ20))
+    if (!hasCurrentRow(d.ZQ20) || !keepsCode())
         return;
     d.ZQ22->setSql({u"SELECT count(*) AS db FROM alresz      "_s});
     d.ZQ22->open();

@@ -82,6 +82,8 @@ private:
     // A new contract's code, held while the window is open: its items are stored under it before
     // the header, and no other copy may take the same code (or delete those items).
     CodeReservation reservation;
+    // True unless a new contract's code was lost (the clerk is told); before any item is written.
+    bool keepsCode();
 };
 
 class TForm17 : public EditWindow

@@ -25,16 +25,18 @@ QString CodeReservation::take(Query &aux, const QString &table, const QString &c
 {
     release();
     qulonglong code = nextCode(aux, table, codeColumn).toULongLong();
-    for (;; ++code) {
+    // A code another clerk holds, or left held, is passed over, never taken over: a gap in the codes
+    // costs nothing, two windows on one code would mix their items.
+    for (int attempt = 0; attempt < 1000; ++attempt, ++code) {
         RegisterLock::Holder other;
         lock = RegisterLock::take(Data(), QStringLiteral("új sor (%1)").arg(table), &other,
-                                  QStringLiteral("%1.%2").arg(table, QString::number(code)));
+                                  QStringLiteral("%1.%2").arg(table, QString::number(code)), false);
         if (lock) {
             held_code = QString::number(code);
             return held_code;
         }
-        // Another clerk is making a row under this code: the next one.
     }
+    throw DbError(QStringLiteral("Nem található szabad kód a(z) %1 táblában.").arg(table));
 }
 
 bool CodeReservation::keep()

@@ -29,8 +29,8 @@ RegisterLock::Holder holderOf(const Query &q)
 // The lock's row by its name (:p9).
 const QStringList kReadRow = {
     u"SELECT zToken, zFelh, zGep, zMuvelet, DATE_FORMAT(zOta, '%Y-%m-%d %H:%i:%s') AS ota, "_s,
-    u"       zCsomo = %1 AS here, "_s.arg(kNode), u"       TIMESTAMPDIFF(SECOND, zEletjel, NOW()) AS age "_s,
-    u"  FROM zar WHERE zNev = :p9 "_s};
+    u"       zCsomo = %1 AS here, "_s.arg(kNode),
+    u"       TIMESTAMPDIFF(SECOND, zEletjel, UTC_TIMESTAMP()) AS age "_s, u"  FROM zar WHERE zNev = :p9 "_s};
 } // namespace
 
 QString RegisterLock::Holder::describe() const
@@ -63,6 +63,10 @@ RegisterLock::RegisterLock(TData &d, const QString &token, const QString &name)
     // the heartbeat goes on from the event loop.
     beat.setInterval(kHeartbeatSeconds * 1000);
     QObject::connect(&beat, &QTimer::timeout, [this] {
+        // Never inside a transaction the program has open (a message shown before its rollback):
+        // the heartbeat would go with it. A connection that broke is left for the next action.
+        if (!data.ZCon1->connected() || data.ZCon1->inTransaction())
+            return;
         try {
             keepAlive(true);
         } catch (const std::exception &) {
@@ -82,7 +86,7 @@ bool RegisterLock::takeNamedLock()
 }
 
 std::unique_ptr<RegisterLock> RegisterLock::take(TData &d, const QString &operation, Holder *other,
-                                                 const QString &name)
+                                                 const QString &name, bool takeOver)
 {
     Holder dummy;
     Holder &h = other ? *other : dummy;
@@ -109,14 +113,15 @@ std::unique_ptr<RegisterLock> RegisterLock::take(TData &d, const QString &operat
         q.open();
         h = holderOf(q);
         const bool taken = !q.fieldText(u"zToken"_s).isEmpty();
-        // A holder on this node whose named lock is gone has gone with its connection; any holder
-        // has gone when its heartbeat stopped (one whose computer vanished keeps its connection,
-        // and its named lock, until the server notices).
-        const bool gone =
-            !taken || (q.fieldInt(u"here"_s) != 0 && freeHere) || q.fieldInt(u"age"_s) > kStaleSeconds;
+        // Free when nobody on this node holds the named lock and the row is free or its holder was
+        // on this node (gone with its connection); any holder has gone when its heartbeat stopped
+        // (one whose computer vanished keeps its connection, and its named lock, until the server
+        // notices). A row taken is never taken over when `takeOver` is false.
+        const bool free = freeHere && (!taken || (takeOver && q.fieldInt(u"here"_s) != 0));
+        const bool gone = free || (takeOver && q.fieldInt(u"age"_s) > kStaleSeconds);
         if (gone) {
             q.setSql({u"UPDATE zar SET zToken = :p1, zFelh = USER(), zGep = :p2, zMuvelet = :p3, "_s,
-                      u"       zCsomo = %1, zOta = NOW(), zEletjel = NOW() "_s.arg(kNode),
+                      u"       zCsomo = %1, zOta = NOW(), zEletjel = UTC_TIMESTAMP() "_s.arg(kNode),
                       u"  WHERE zNev = :p4 "_s});
             q.setText(u"p1"_s, token);
             q.setText(u"p2"_s, QSysInfo::machineHostName().left(100));
@@ -130,7 +135,11 @@ std::unique_ptr<RegisterLock> RegisterLock::take(TData &d, const QString &operat
         }
     } catch (const ConnectionLost &) {
         throw;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // Refused at the commit (another node's clerk wrote the row first) reads who holds it;
+        // anything else is the database's failure, not a holder.
+        if (!e.text().contains(u"Deadlock"_s) && !e.text().contains(u"deadlock"_s))
+            throw;
         mine = false;
         try {
             q.setSql(kReadRow);
@@ -178,7 +187,7 @@ bool RegisterLock::keepAlive(bool now)
     if (newSession)
         takeNamedLock();
     Query q(data.ZCon1, u"registerLock"_s);
-    q.setSql({u"UPDATE zar SET zEletjel = NOW(), zCsomo = %1 "_s.arg(kNode),
+    q.setSql({u"UPDATE zar SET zEletjel = UTC_TIMESTAMP(), zCsomo = %1 "_s.arg(kNode),
               u"  WHERE zNev = :p2 AND zToken = :p1 "_s});
     q.setText(u"p1"_s, tok);
     q.setText(u"p2"_s, lockName);
@@ -188,6 +197,25 @@ bool RegisterLock::keepAlive(bool now)
     q.setText(u"p2"_s, lockName);
     q.open();
     return q.fieldInt(u"mine"_s) == 1;
+}
+
+bool RegisterLock::fence()
+{
+    // A write, not a read: on one server it waits for a take-over in progress, on a cluster a
+    // take-over committed on another node refuses this transaction when the nodes certify it.
+    Query q(data.ZCon1, u"registerLock"_s);
+    q.setSql({u"UPDATE zar SET zSorszam = zSorszam + 1 WHERE zNev = :p2 AND zToken = :p1 "_s});
+    q.setText(u"p1"_s, tok);
+    q.setText(u"p2"_s, lockName);
+    q.execSql();
+    return data.ZCon1->affectedRows() == 1;
+}
+
+void RegisterLock::fenceCurrent(TData &d)
+{
+    if (RegisterLock *lock = current(d); lock && !lock->fence())
+        throw DbError(u"A nyilvántartás zárolását közben más vette át, ezért semmi sem változott. Próbálja "
+                      u"újra, ha a másik munkatárs végzett."_s);
 }
 
 void RegisterLock::forget()

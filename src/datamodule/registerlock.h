@@ -41,9 +41,11 @@ public:
     static const QString kRegister;
 
     // Takes the lock `name` for `operation` (a few words the other clerk reads). Null when another
-    // holds it: `other` then says who. Throws DbError when the database fails.
+    // holds it: `other` then says who. Throws DbError when the database fails. A row that another
+    // holder left behind is taken over by the rules above only when `takeOver` (a code being made
+    // is never taken over: the next code is taken instead).
     static std::unique_ptr<RegisterLock> take(TData &d, const QString &operation, Holder *other,
-                                              const QString &name = kRegister);
+                                              const QString &name = kRegister, bool takeOver = true);
     // The message the program shows when the lock is held by `h`.
     static QString refusal(const Holder &h);
     // The lock this data module's connection holds now (null when none): long runs refresh it
@@ -60,6 +62,12 @@ public:
     // (it was taken over after this program stood still longer than kStaleSeconds).
     bool keepAlive(bool now = false);
     const QString &token() const { return tok; }
+    // Inside the transaction of a change the lock guards: proves the row is still this holder's by
+    // writing it (false: it was taken over, and the transaction must not commit).
+    bool fence();
+    // fence() of the register's lock this data module holds, if any; throws DbError when it was
+    // taken over.
+    static void fenceCurrent(TData &d);
     // The data module is going (its connection with it): the lock goes without a word to the server.
     void forget();
 

@@ -378,10 +378,12 @@ bool Connection::open(QString *message, unsigned *errorOut)
         execute(QByteArray("SET SESSION sql_mode = '") + sqlMode() +
                 "', character_set_filesystem = utf8mb4, tmp_table_size = 67108864, "
                 "max_heap_table_size = 67108864");
-        // On a cluster a read must see what any node committed before it (the register's lock, a
-        // payment another clerk just stored): reads wait until this node has applied it.
-        if (!cfg.fallbackHosts.isEmpty())
-            execute("SET SESSION wsrep_sync_wait = 1");
+        // On a cluster node (whatever the profile lists) a read must see what any node committed
+        // before it (the register's lock, a payment another clerk just stored): reads wait until
+        // this node has applied it. A server without the cluster's variables has nothing to set.
+        if (mysql_query(handle, "SET SESSION wsrep_sync_wait = IF(@@wsrep_on, 1, 0)") != 0 &&
+            mysql_errno(handle) != 1193 /* ER_UNKNOWN_SYSTEM_VARIABLE */)
+            fail();
     } catch (const DbError &e) {
         *message = e.text();
         err = 0;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -140,8 +141,8 @@ bool Profiles::save(const QList<Profile> &profiles, const QString &current)
             return false;
     }
     QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::remove(path());
-    return QFile::rename(partial, path());
+    // rename(2) puts it in place of the old file in one step: a crash leaves one or the other.
+    return std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path()).constData()) == 0;
 }
 
 bool Profiles::officeIsCurrent()

@@ -3,10 +3,12 @@
 #include "settlement/tax.h"
 
 #include "datamodule/query.h"
+#include "datamodule/registerlock.h"
 #include "datamodule/tdata.h"
 #include "foundation/connection.h"
 #include "foundation/formats.h"
 #include "foundation/transaction.h"
+#include "settlement/posting.h"
 #include "settlement/settlement.h"
 
 #include <QXmlStreamWriter>
@@ -399,6 +401,7 @@ Booking bookBatch(TData &d, const QString &id)
 {
     Booking done;
     Transaction booking(*d.ZCon1);
+    RegisterLock::fenceCurrent(d);
     Query *q = d.ZQ115;
     // The batch row locked: a second copy confirming the same batch waits, then finds it booked.
     q->setSql({kBatchColumns, u"  WHERE qAzon = :p1 AND qAllapot = 'keszult' FOR UPDATE "_s});
@@ -428,6 +431,7 @@ Booking bookBatch(TData &d, const QString &id)
     const QDate day = b.day.isValid() ? b.day : b.made.date();
     const int rentYear = b.year > 0 ? b.year : day.year();
     const settlement::tax::Rates rates = settlement::tax::rates(d, day.year());
+    qint64 gross = 0;
     for (const Row &r : rows) {
         const QString number = QString::number(voucher++);
         // The batch sent the net: the gross it settles is what leaves that net after the tax of the
@@ -452,7 +456,10 @@ Booking bookBatch(TData &d, const QString &id)
         stmt->execSql();
         ++done.payments;
         done.sum += settlement::toFiller(r.forint) / 100;
+        gross += split.gross;
     }
+    // The batch in the change log as one run, as a group posting is (its revocation takes it back).
+    settlement::logRun(d, u'F', done.payments, gross, rentYear, text);
     stmt->setSql({u"UPDATE koteg SET qAllapot = 'rogzitve', qRogzitve = NOW() WHERE qAzon = :p1 "_s});
     stmt->setText(u"p1"_s, id);
     stmt->execSql();

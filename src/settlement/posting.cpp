@@ -27,8 +27,6 @@ qint64 dueNow(TData &d, const QString &owner, double rent, int from, int year)
     return toFiller(rent - q->fieldNumber(u"paid"_s));
 }
 
-namespace {
-
 // One line of the change log for a whole run ('F' a group posting, 'V' its revocation): how many
 // payments and their gross sum, of which year. The payments themselves are logged one by one by the
 // triggers.
@@ -39,12 +37,16 @@ void logRun(TData &d, QChar kind, int count, qint64 gross, int year, const QStri
               u"  VALUES ('kifiz', :p1, :p2, :p3, :p4, JSON_OBJECT('szoveg', :p5)) "_s});
     q.setText(u"p1"_s, QString(kind));
     q.setNumber(u"p2"_s, count);
-    q.setText(u"p3"_s, QString::number(gross / 100) + u'.' +
-                           QString::number(std::abs(gross % 100)).rightJustified(2, u'0'));
+    // The sign stands apart: -50 fillér is "-0.50", not "0.50".
+    const qint64 whole = gross < 0 ? -gross : gross;
+    q.setText(u"p3"_s, (gross < 0 ? u"-"_s : QString()) + QString::number(whole / 100) + u'.' +
+                           QString::number(whole % 100).rightJustified(2, u'0'));
     q.setNumber(u"p4"_s, year);
     q.setText(u"p5"_s, text);
     q.execSql();
 }
+
+namespace {
 
 // Books one payment for each of `count` owners, each in a transaction of its own: `book(i,
 // voucher)` runs inside it and returns the gross it stored under `voucher` in fillér (an overpaid
@@ -72,6 +74,12 @@ Posting postEachOwner(TData &d, int count,
                     return result;
                 }
                 Transaction payment(*d.ZCon1);
+                // Still this run's lock, proven by a write in this owner's transaction: a clerk who
+                // took it over meanwhile (this program stood still) makes this one stop here.
+                if (RegisterLock *lock = RegisterLock::current(d); lock && !lock->fence()) {
+                    result.lockLost = true;
+                    return result;
+                }
                 const std::optional<qint64> gross = book(i, QString::number(voucher));
                 if (!gross)
                     break; // nothing to book: the guard ends the transaction
@@ -288,6 +296,7 @@ bool revokeGroupPosting(TData &d, int year)
 {
     Transaction revocation(*d.ZCon1);
     try {
+        RegisterLock::fenceCurrent(d);
         // One line of the change log for the whole revocation, with what it takes back.
         Query *q = d.ZQ91;
         q->setSql({u"SELECT COUNT(*) AS db, COALESCE(SUM(ROUND(kFt * 100)), 0) AS gross FROM kifiz "_s,

@@ -29,6 +29,11 @@ struct Posting
 // of the same years.
 qint64 dueNow(TData &data, const QString &owner, double rent, int from, int year);
 
+// One line of the change log for a whole run of payments booked or taken back together ('F' a
+// group posting, a produce issue or a payout batch; 'V' a revocation): their count and gross sum
+// in fillér, the year they count for, and what the run was.
+void logRun(TData &data, QChar kind, int count, qint64 gross, int year, const QString &text);
+
 // Books, to each ticked owner of `owners` (the group posting's balance query as its check list
 // shows it; `ticked[i]` belongs to row i), the cash amount due now as the payment register rounds
 // it, as one payment with `date` and `text`; an owner whose amount rounds to nothing gets none.

@@ -1,6 +1,7 @@
 #include "settlement/year.h"
 
 #include "datamodule/query.h"
+#include "datamodule/registerlock.h"
 #include "datamodule/tdata.h"
 #include "foundation/connection.h"
 #include "foundation/transaction.h"
@@ -254,19 +255,9 @@ Rebuild buildYear(TData &d, int year)
     try {
         const Years years = readYears(d);
         const int from = years.firstCounted(year);
-        q->execSql({u"DROP TEMPORARY TABLE IF EXISTS evmunk"_s});
-        q->execSql(
-            {u"CREATE TEMPORARY TABLE evmunk ("_s,
-             u"  xNKod VARCHAR(5) NOT NULL PRIMARY KEY, xnNev VARCHAR(45) NULL, "_s,
-             u"  sum_AK DOUBLE NOT NULL DEFAULT 0, sum_Dij DOUBLE NOT NULL DEFAULT 0, "_s,
-             u"  sum_kifiz DOUBLE NOT NULL DEFAULT 0, hatralek DOUBLE NOT NULL DEFAULT 0, "_s,
-             u"  sum_fizetni DOUBLE NOT NULL DEFAULT 0, berMult DOUBLE NOT NULL DEFAULT 0, "_s,
-             u"  fizMult DOUBLE NOT NULL DEFAULT 0, xDb INT NOT NULL DEFAULT 0, xnSzido DATE NULL, "_s,
-             u"  xnAnyja VARCHAR(45) NULL, xnIrszam VARCHAR(5) NULL, xnHely VARCHAR(45) NULL, "_s,
-             u"  xnUtca VARCHAR(45) NULL, xnAdoazon VARCHAR(10) NULL, xjel VARCHAR(1) NOT NULL DEFAULT '', "_s,
-             u"  xVar INT NOT NULL DEFAULT 0, xTermeny VARCHAR(255) NOT NULL DEFAULT '', "_s,
-             u"  xAdozott DOUBLE NOT NULL DEFAULT 0, "_s, u"  KEY ix_xnNev (xnNev) "_s,
-             u") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci"_s});
+        // The work tables are made by procedures of the database (db/audit.sql): the clerks'
+        // accounts may not create temporary tables themselves.
+        q->execSql({u"CALL munka_evmunk()"_s});
         // Every year from the first counted one in one pass over the items, every payment of those
         // years in one pass over the payments; per owner the year's figures and the years' before.
         const QString y = QString::number(year);
@@ -293,12 +284,7 @@ Rebuild buildYear(TData &d, int year)
             u"WHERE r.owner IS NOT NULL OR p.kNkod IS NOT NULL"_s};
         q->execSql(lines);
         // The produce each owner owes for the year, and its words on the owner's line.
-        q->execSql({u"DROP TEMPORARY TABLE IF EXISTS evterm"_s});
-        q->execSql({u"CREATE TEMPORARY TABLE evterm ("_s,
-                    u"  tNkod VARCHAR(5) NOT NULL, tPkod VARCHAR(5) NOT NULL, tNev VARCHAR(45) NULL, "_s,
-                    u"  tMe VARCHAR(5) NULL, tMenny DECIMAL(24,6) NOT NULL DEFAULT 0, "_s,
-                    u"  tErtek DECIMAL(24,6) NULL, tAr DOUBLE NULL, PRIMARY KEY (tNkod, tPkod) "_s,
-                    u") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_hungarian_ci"_s});
+        q->execSql({u"CALL munka_evterm()"_s});
         // A register of money rents has no produce to look for.
         const bool produce = hasProduceRents(d);
         if (produce)
@@ -408,6 +394,7 @@ bool closeYear(TData &d, int year)
     if (years.isClosed(year))
         return false;
     Transaction closing(*d.ZCon1);
+    RegisterLock::fenceCurrent(d);
     Query *q = d.ZQ111;
     // Read under a lock: a second copy closing the same year waits, then finds it closed.
     q->setSql({u"SELECT COUNT(*) AS db FROM lezart WHERE lEv = %1 FOR UPDATE"_s.arg(year)});
@@ -429,6 +416,7 @@ bool closeYear(TData &d, int year)
 bool reopenYear(TData &d, int year)
 {
     Transaction reopening(*d.ZCon1);
+    RegisterLock::fenceCurrent(d);
     Query *q = d.ZQ111;
     q->execSql({u"DELETE FROM lezart WHERE lEv = %1"_s.arg(year)});
     const bool wasClosed = d.ZCon1->affectedRows() > 0;

@@ -177,10 +177,16 @@ void TForm32::Button1Click()
     const auto lock = SettlementWindow::lockRegister(u"a(z) %1. év lezárása"_s.arg(year));
     if (!lock)
         return;
-    if (settlement::closeYear(Data(), year))
-        ui::message(u"A(z) %1. év lezárva."_s.arg(year));
-    else
-        ui::message(u"A(z) %1. év már le volt zárva."_s.arg(year));
+    try {
+        if (settlement::closeYear(Data(), year))
+            ui::message(u"A(z) %1. év lezárva."_s.arg(year));
+        else
+            ui::message(u"A(z) %1. év már le volt zárva."_s.arg(year));
+    } catch (const ConnectionLost &) {
+        // Already said.
+    } catch (const DbError &e) {
+        ui::message(e.text());
+    }
     fill();
 }
 
@@ -195,8 +201,14 @@ void TForm32::Button2Click()
     const auto lock = SettlementWindow::lockRegister(u"a(z) %1. év lezárásának visszavonása"_s.arg(year));
     if (!lock)
         return;
-    if (settlement::reopenYear(Data(), year))
-        ui::message(u"A(z) %1. év újra nyitott."_s.arg(year));
+    try {
+        if (settlement::reopenYear(Data(), year))
+            ui::message(u"A(z) %1. év újra nyitott."_s.arg(year));
+    } catch (const ConnectionLost &) {
+        // Already said.
+    } catch (const DbError &e) {
+        ui::message(e.text());
+    }
     fill();
 }
 

@@ -320,6 +320,10 @@ private slots:
         QCOMPARE(run(*clerk, u"INSERT INTO naplo (lTabla, lMuvelet, lFelh) VALUES ('tulaj', 'M', 'hamis')"_s),
                  QString());
         QVERIFY(rootSql(u"SELECT lFelh FROM naplo ORDER BY IDl DESC LIMIT 1"_s).startsWith(u"anna@"_s));
+        // No account may make a temporary table of its own: one named like the log would hide it
+        // from the triggers of that session.
+        for (TData *d : {reader.get(), clerk.get(), admin.get()})
+            QVERIFY(run(*d, u"CREATE TEMPORARY TABLE naplo (IDl BIGINT)"_s).contains(u"denied"_s));
         // The year close is the administrator's.
         QVERIFY(run(*clerk, u"INSERT INTO lezart (lEv, lIdo) VALUES (2001, NOW())"_s).contains(u"denied"_s));
         const int year = QDate::currentDate().year() - 1;
@@ -419,8 +423,17 @@ private slots:
                  qPrintable(other.describe()));
         QVERIFY(RegisterLock::refusal(other).contains(u"anna@"_s));
 
+        // A lock taken over meanwhile (Anna's program stood still past the heartbeat): her run stops
+        // before its first payment.
         setData(anna.get());
         const std::vector<bool> all(4, true);
+        rootSql(u"UPDATE zar SET zToken = 'atvette' WHERE zNev = 'feladas'"_s);
+        const settlement::Posting stopped =
+            settlement::postGroup(*anna, *anna->ZQ22, all, year, QDate::currentDate(), u"Bérleti díj"_s, {});
+        QVERIFY(stopped.lockLost);
+        QCOMPARE(stopped.posted, 0);
+        QCOMPARE(rootSql(u"SELECT COUNT(*) FROM kifiz"_s), u"0"_s);
+        rootSql(u"UPDATE zar SET zToken = '%1' WHERE zNev = 'feladas'"_s.arg(lock->token()));
         const settlement::Posting first =
             settlement::postGroup(*anna, *anna->ZQ22, all, year, QDate::currentDate(), u"Bérleti díj"_s, {});
         QCOMPARE(first.posted, 4);

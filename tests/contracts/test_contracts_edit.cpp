@@ -329,20 +329,27 @@ private slots:
         QCOMPARE(db.scalar(QString("SELECT GET_LOCK('%1.zar.haszn.10058', 0)").arg(db.name())), QString("1"));
         db.exec(
             "INSERT INTO zar (zNev, zToken, zFelh, zCsomo, zOta, zEletjel) VALUES ('haszn.10058', 'masik', "
-            "'bela@iroda-2', CONCAT(@@hostname, ':', @@port), NOW(), NOW())");
+            "'bela@iroda-2', CONCAT(@@hostname, ':', @@port), NOW(), UTC_TIMESTAMP())");
+        // A code whose holder went away long ago (on another node, its heartbeat stopped) is passed
+        // over too, never taken over: its window may come back with items under it.
+        db.exec(
+            "INSERT INTO zar (zNev, zToken, zFelh, zCsomo, zOta, zEletjel) VALUES ('haszn.10059', 'regi', "
+            "'cecil@iroda-3', 'masik-csomopont:3306', NOW() - INTERVAL 2 HOUR, "
+            "UTC_TIMESTAMP() - INTERVAL 2 HOUR)");
         UiDriver driver;
         auto w = openNew();
         QVERIFY(w);
-        QCOMPARE(w->box("Edit7")->text(), QString("10059"));
+        QCOMPARE(w->box("Edit7")->text(), QString("10060"));
         QCOMPARE(db.scalar("SELECT count(*) FROM alresz WHERE aHkod = '10058'"), QString("1"));
+        QCOMPARE(db.scalar("SELECT zToken FROM zar WHERE zNev = 'haszn.10059'"), QString("regi"));
         // This window's code is held while it is open: the other copy, opening now, skips it too.
-        QCOMPARE(db.scalar("SELECT count(*) FROM zar WHERE zNev = 'haszn.10059' AND zToken IS NOT NULL"),
+        QCOMPARE(db.scalar("SELECT count(*) FROM zar WHERE zNev = 'haszn.10060' AND zToken IS NOT NULL"),
                  QString("1"));
-        QCOMPARE(db.scalar(QString("SELECT IS_FREE_LOCK('%1.zar.haszn.10059')").arg(db.name())),
+        QCOMPARE(db.scalar(QString("SELECT IS_FREE_LOCK('%1.zar.haszn.10060')").arg(db.name())),
                  QString("0"));
         w.reset();
-        QCOMPARE(db.scalar("SELECT count(*) FROM zar WHERE zNev = 'haszn.10059'"), QString("0"));
-        QCOMPARE(db.scalar(QString("SELECT IS_FREE_LOCK('%1.zar.haszn.10059')").arg(db.name())),
+        QCOMPARE(db.scalar("SELECT count(*) FROM zar WHERE zNev = 'haszn.10060'"), QString("0"));
+        QCOMPARE(db.scalar(QString("SELECT IS_FREE_LOCK('%1.zar.haszn.10060')").arg(db.name())),
                  QString("1"));
     }
 

@@ -301,8 +301,7 @@ INSERT INTO haszn (hKod, hSzam, hNkod, hTol, hIg) VALUES ('1', 'HB-1', '1', '202
         db.exec("INSERT INTO tulaj (nKod, nNev) VALUES ('1', 'Kiss Anna');"
                 "UPDATE tulaj SET nNev = 'Kiss Anna Mária' WHERE nKod = '1'");
         const QString role = db.name() + "_konyvelo", user = db.name() + "_k";
-        db.exec(QString("CREATE ROLE `%1`; GRANT SELECT, CREATE TEMPORARY TABLES ON `%2`.* TO `%1`;")
-                    .arg(role, db.name()));
+        db.exec(QString("CREATE ROLE `%1`; GRANT SELECT, EXECUTE ON `%2`.* TO `%1`;").arg(role, db.name()));
         for (const char *host : {"127.0.0.1", "localhost"})
             db.exec(QString("CREATE USER '%1'@'%2' IDENTIFIED BY 'Olvaso-jelszo-1'; GRANT `%3` TO '%1'@'%2'; "
                             "SET DEFAULT ROLE `%3` FOR '%1'@'%2';")

@@ -7,6 +7,7 @@
 
 #include "datamodule/registerlock.h"
 #include "datamodule/tdata.h"
+#include "foundation/transaction.h"
 #include "settlement/posting.h"
 #include "settlement/settlement.h"
 #include "settlement/year.h"
@@ -165,6 +166,32 @@ private slots:
         auto second = RegisterLock::take(onB, u"év lezárása"_s, &other);
         QVERIFY2(second, qPrintable(other.describe()));
         QVERIFY(!RegisterLock::take(onA, u"csoportos feladás"_s, &other));
+    }
+
+    // A payment for an owner stored on node b while the program's payment for the same owner is
+    // open on node a: the two cannot both commit (each writes the owner's guard row), so the owner
+    // is not paid twice on figures read before the other payment.
+    void twoPaymentsForOneOwnerOnTwoNodes()
+    {
+        TData onA(onCluster({u"a"_s}));
+        const QString before = nodeSql(u"b"_s, u"SELECT COUNT(*) FROM kifiz WHERE kNkod = '7'"_s);
+        bool committed = true;
+        try {
+            Transaction payment(*onA.ZCon1);
+            onA.ZQ91->execSql({u"INSERT INTO kifiz (kKod, kNkod, kFt, kDatum, kFeladas) "_s,
+                               u"  VALUES ('9001', '7', 1000, CURDATE(), '') "_s});
+            nodeSql(u"b"_s, u"INSERT INTO kifiz (kKod, kNkod, kFt, kDatum, kFeladas) "
+                            "VALUES ('9002', '7', 1000, CURDATE(), '')"_s);
+            payment.commit();
+        } catch (const DbError &e) {
+            committed = false;
+            QVERIFY2(e.text().contains(u"eadlock"_s), qPrintable(e.text()));
+        }
+        QVERIFY(!committed);
+        QCOMPARE(nodeSql(u"b"_s, u"SELECT GROUP_CONCAT(kKod) FROM kifiz WHERE kKod IN ('9001', '9002')"_s),
+                 u"9002"_s);
+        nodeSql(u"b"_s, u"DELETE FROM kifiz WHERE kKod = '9002'"_s);
+        QCOMPARE(nodeSql(u"a"_s, u"SELECT COUNT(*) FROM kifiz WHERE kNkod = '7'"_s), before);
     }
 
     // The posting's figures on the cluster, taken back again for the next test.

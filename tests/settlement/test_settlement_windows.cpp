@@ -9,6 +9,7 @@
 #include "foundation/globals.h"
 #include "settlement/groupposting.h"
 #include "settlement/paymentregister.h"
+#include "settlement/posting.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
 #include "support/windowtest.h"
@@ -230,6 +231,25 @@ private slots:
         w.Button6->click();
         QCOMPARE(db.rows("SELECT kFt FROM kifiz WHERE kFeladas = 'x'"),
                  posted.isEmpty() ? QStringList() : QStringList{posted});
+        // The run's line in the change log: its count and sum are the payments', sign and all.
+        QCOMPARE(db.rows("SELECT CONCAT(lDb, '|', lOsszeg) FROM naplo WHERE lMuvelet = 'F'"),
+                 posted.isEmpty() ? QStringList() : QStringList{"1|" + posted + ".00"});
+    }
+
+    // A run's sum in the change log, to the fillér and with its sign (a run of overpaid owners
+    // under a forint in all is negative).
+    void aRunsSumIsLoggedToTheFillerWithItsSign()
+    {
+        TestDb db(true);
+        db.data();
+        const QList<QPair<qint64, QString>> cases{{-50, "-0.50"}, {-5, "-0.05"}, {-150, "-1.50"},
+                                                  {0, "0.00"},    {5, "0.05"},   {123456, "1234.56"}};
+        for (const auto &[filler, text] : cases)
+            settlement::logRun(Data(), 'F', 1, filler, 2026, "próba");
+        QStringList want;
+        for (const auto &c : cases)
+            want << c.second;
+        QCOMPARE(db.rows("SELECT lOsszeg FROM naplo WHERE lMuvelet = 'F' ORDER BY IDl"), want);
     }
 
     void nothingTickedPostsNothingAndSaysItIsDone()

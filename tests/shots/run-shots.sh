@@ -30,7 +30,7 @@ else
     sql zelv2010 <"$top/db/demo-3.sql"
     sql zelv2010 <"$top/db/audit.sql"
 fi
-sql -e "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON zelv2010.* TO 'zelv2010'@'localhost'"
+sql -e "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, EXECUTE ON zelv2010.* TO 'zelv2010'@'localhost'"
 chmod 700 "$dir"
 mkdir -p "$out"
 # The program reads its templates from its working folder.

@@ -90,7 +90,8 @@ expect_from() {
 # zelv2010 as the migration of the database read by expect_from should have left it.
 check_migrated() {
     check "$1: schema version 4" test "$(sql zelv2010 -e 'SELECT group_concat(vSema) FROM verzio')" = 4
-    check "$1: the change log's triggers are there" test "$(sql -e "SELECT count(*) FROM information_schema.triggers WHERE trigger_schema='zelv2010'")" = 36
+    check "$1: the change log's triggers are there" test "$(sql -e "SELECT count(*) FROM information_schema.triggers WHERE trigger_schema='zelv2010'")" = 39
+    check "$1: the work tables' procedures are there" test "$(sql -e "SELECT count(*) FROM information_schema.routines WHERE routine_schema='zelv2010'")" = 2
     check "$1: the standard produce are there" test "$(sql zelv2010 -e 'SELECT count(*) FROM termeny')" = 7
     check "$1: every contract keeps the branch's fee as its rent basis" \
         test "$(sql zelv2010 -e "SELECT count(*) FROM haszn WHERE hAlap <> ''")" = 0
