@@ -10,7 +10,7 @@ build=$(cd "${1:?build directory}" && pwd)
 size=${2:-farm}
 dir=$(mktemp -d /tmp/zelvana-cluster.XXXXXX)
 chmod 700 "$dir"
-trap '"$top/tests/support/testserver.sh" stop "$dir/single"; "$top/tests/support/galera.sh" stop "$dir/cluster"' EXIT
+trap '"$top/tests/support/testserver.sh" stop "$dir/single"; "$top/tests/support/galera.sh" stop "$dir/cluster"; rm -rf "$dir"' EXIT
 runtime=$dir/work
 mkdir -p "$runtime"
 cp "$top"/templates/*.frf "$runtime/"
