@@ -214,6 +214,12 @@ void TForm42::LoginClick()
     accept();
 }
 
+void TForm42::openedFromMenu()
+{
+    QuitButton->setText(u"Mégsem"_s);
+    QuitButton->setToolTip(u"A program a mostani kapcsolattal fut tovább"_s);
+}
+
 std::unique_ptr<TData> TForm42::takeData()
 {
     return std::move(connected);

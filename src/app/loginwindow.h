@@ -40,6 +40,8 @@ public:
     std::unique_ptr<TData> takeData();
     // The connection as the window shows it.
     Profile shownProfile() const;
+    // Opened from the main menu: giving up keeps the connection in use (the program goes on).
+    void openedFromMenu();
 
 private:
     void showProfile(int index);

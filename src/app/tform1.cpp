@@ -340,6 +340,7 @@ void TForm1::Kapcsolat1Click()
     // Another connection (another register, another clerk): every window is closed while the main
     // window has the focus, so the data module can be swapped here.
     TForm42 login(this);
+    login.openedFromMenu();
     if (ui::showModal(login) != QDialog::Accepted)
         return;
     std::unique_ptr<TData> data = login.takeData();

@@ -150,8 +150,10 @@ public:
     QByteArray escape(const QByteArray &raw) const;
     quint64 affectedRows() const;
     // Statements sent so far, and those of them that may have changed data (anything but a
-    // SELECT, SHOW, EXPLAIN or DESCRIBE). The program is its database's only client, so a result
-    // read when this count was n still holds while it is n.
+    // SELECT, SHOW, EXPLAIN or DESCRIBE). A list read when this count was n is kept while it is n:
+    // what this program wrote shows at once, what other clerks wrote at the next "Keres". Nothing
+    // that decides money is taken from such a list: posting reads the owner's payments again,
+    // under a lock, inside the payment's transaction.
     quint64 statementsSent() const { return sent; }
     quint64 writesSent() const { return writes; }
     // The session's sql_mode, the same as db/server.cnf gives the private server: the program's

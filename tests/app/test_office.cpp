@@ -377,6 +377,7 @@ private slots:
             driver.onModal([](QDialog &dialog) {
                 auto *login = qobject_cast<TForm42 *>(&dialog);
                 QVERIFY(login);
+                QCOMPARE(login->QuitButton->text(), u"Mégsem"_s); // the program goes on without it
                 login->UserEdit->setText(u"anna"_s);
                 login->PasswordEdit->setText(passwordOf(u"anna"_s));
                 QTest::mouseClick(login->LoginButton, Qt::LeftButton);
