@@ -54,7 +54,7 @@ QString RegisterLock::refusal(const Holder &h)
 }
 
 RegisterLock::RegisterLock(TData &d, const QString &token, const QString &name)
-    : data(d)
+    : data(&d)
     , tok(token)
     , lockName(name)
 {
@@ -65,7 +65,7 @@ RegisterLock::RegisterLock(TData &d, const QString &token, const QString &name)
     QObject::connect(&beat, &QTimer::timeout, [this] {
         // Never inside a transaction the program has open (a message shown before its rollback):
         // the heartbeat would go with it. A connection that broke is left for the next action.
-        if (!data.ZCon1->connected() || data.ZCon1->inTransaction())
+        if (!data || !data->ZCon1->connected() || data->ZCon1->inTransaction())
             return;
         try {
             keepAlive(true);
@@ -77,11 +77,11 @@ RegisterLock::RegisterLock(TData &d, const QString &token, const QString &name)
 
 bool RegisterLock::takeNamedLock()
 {
-    Query q(data.ZCon1, u"registerLock"_s);
+    Query q(data->ZCon1, u"registerLock"_s);
     q.setSql({u"SELECT GET_LOCK(CONCAT(DATABASE(), '.zar.', :p1), 0) AS got"_s});
     q.setText(u"p1"_s, lockName);
     q.open();
-    namedLockSession = data.ZCon1->session();
+    namedLockSession = data->ZCon1->session();
     return q.fieldText(u"got"_s) == QLatin1String("1");
 }
 
@@ -167,7 +167,7 @@ std::unique_ptr<RegisterLock> RegisterLock::take(TData &d, const QString &operat
 RegisterLock *RegisterLock::heldBy(TData &d, const QString &name)
 {
     for (RegisterLock *l : std::as_const(held))
-        if (&l->data == &d && l->lockName == name)
+        if (l->data == &d && l->lockName == name)
             return l;
     return nullptr;
 }
@@ -179,14 +179,14 @@ RegisterLock *RegisterLock::current(TData &d)
 
 bool RegisterLock::keepAlive(bool now)
 {
-    const bool newSession = namedLockSession != data.ZCon1->session();
+    const bool newSession = namedLockSession != data->ZCon1->session();
     if (!now && !newSession && sinceBeat.elapsed() < kHeartbeatSeconds * 1000)
         return true;
     sinceBeat.restart();
     // A connection made anew (the server restarted, or another node took over) lost the named lock.
     if (newSession)
         takeNamedLock();
-    Query q(data.ZCon1, u"registerLock"_s);
+    Query q(data->ZCon1, u"registerLock"_s);
     q.setSql({u"UPDATE zar SET zEletjel = UTC_TIMESTAMP(), zCsomo = %1 "_s.arg(kNode),
               u"  WHERE zNev = :p2 AND zToken = :p1 "_s});
     q.setText(u"p1"_s, tok);
@@ -203,12 +203,12 @@ bool RegisterLock::fence()
 {
     // A write, not a read: on one server it waits for a take-over in progress, on a cluster a
     // take-over committed on another node refuses this transaction when the nodes certify it.
-    Query q(data.ZCon1, u"registerLock"_s);
+    Query q(data->ZCon1, u"registerLock"_s);
     q.setSql({u"UPDATE zar SET zSorszam = zSorszam + 1 WHERE zNev = :p2 AND zToken = :p1 "_s});
     q.setText(u"p1"_s, tok);
     q.setText(u"p2"_s, lockName);
     q.execSql();
-    return data.ZCon1->affectedRows() == 1;
+    return data->ZCon1->affectedRows() == 1;
 }
 
 void RegisterLock::fenceCurrent(TData &d)
@@ -228,11 +228,12 @@ RegisterLock::~RegisterLock()
 {
     held.removeAll(this);
     beat.stop();
-    if (forgotten)
+    // A data module that went first took its connection, and the lock, with it.
+    if (forgotten || !data)
         return;
     try {
         // The row goes (the register's own comes back at its next take).
-        Query q(data.ZCon1, u"registerLock"_s);
+        Query q(data->ZCon1, u"registerLock"_s);
         q.setSql({u"DELETE FROM zar WHERE zNev = :p2 AND zToken = :p1 "_s});
         q.setText(u"p1"_s, tok);
         q.setText(u"p2"_s, lockName);

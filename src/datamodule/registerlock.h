@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <memory>
@@ -75,7 +76,7 @@ private:
     RegisterLock(TData &d, const QString &token, const QString &name);
     bool takeNamedLock();
 
-    TData &data;
+    QPointer<TData> data; // null once the data module is gone
     QString tok, lockName;
     QTimer beat;
     quint64 namedLockSession = 0;
