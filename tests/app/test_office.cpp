@@ -258,8 +258,7 @@ private slots:
     void aRememberedPasswordIsKeptInTheKeyringOnly()
     {
         QString error;
-        if (!keyring::write(u"zelvana-teszt"_s, u"x"_s, &error))
-            QSKIP(qPrintable(u"no keyring in this session: "_s + error));
+        QVERIFY2(keyring::write(u"zelvana-teszt"_s, u"x"_s, &error), qPrintable(u"the keyring: "_s + error));
         QVERIFY(keyring::remove(u"zelvana-teszt"_s));
         Profile p = office(u"anna"_s, u"127.0.0.1"_s);
         QVERIFY(Profiles::save({Profile{}, p}, p.name));

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs a test in a D-Bus session of its own, with a keyring (the Secret Service) unlocked in a
 # throwaway folder, as a clerk's desktop has one: the program keeps a password there when asked.
-# Without dbus-run-session or gnome-keyring the test runs as it is (its keyring cases skip).
+# script/bootstrap installs dbus-run-session and gnome-keyring; without them this fails.
 #   with-keyring.sh PROGRAM [ARGS...]
 set -euo pipefail
-if ! command -v dbus-run-session >/dev/null 2>&1 || ! command -v gnome-keyring-daemon >/dev/null 2>&1; then
-    exec "$@"
-fi
+for tool in dbus-run-session gnome-keyring-daemon; do
+    command -v "$tool" >/dev/null 2>&1 || {
+        echo "with-keyring.sh: $tool is missing (script/bootstrap installs it)" >&2
+        exit 1
+    }
+done
 home=$(mktemp -d /tmp/zelvana-keyring.XXXXXX)
 trap 'rm -rf "$home"' EXIT
 # The keyring lives in the throwaway folder; its daemon is stopped by its pid when the test ends.
