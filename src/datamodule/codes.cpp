@@ -44,7 +44,7 @@ bool CodeReservation::keep()
     if (!lock || !hasData())
         return false;
     // Still this holder's (refreshed now), or taken again on a connection made anew.
-    return lock->keepAlive(true);
+    return lock->keepAlive();
 }
 
 void CodeReservation::release()

@@ -58,7 +58,6 @@ RegisterLock::RegisterLock(TData &d, const QString &token, const QString &name)
     , tok(token)
     , lockName(name)
 {
-    sinceBeat.start();
     // Between the runs that refresh it themselves (a window left open holds a code for minutes),
     // the heartbeat goes on from the event loop.
     beat.setInterval(kHeartbeatSeconds * 1000);
@@ -68,7 +67,7 @@ RegisterLock::RegisterLock(TData &d, const QString &token, const QString &name)
         if (!data || !data->ZCon1->connected() || data->ZCon1->inTransaction())
             return;
         try {
-            keepAlive(true);
+            keepAlive();
         } catch (const std::exception &) {
             // A server away: the next action says so.
         }
@@ -177,34 +176,19 @@ RegisterLock *RegisterLock::current(TData &d)
     return heldBy(d, kRegister);
 }
 
-bool RegisterLock::keepAlive(bool now)
+bool RegisterLock::keepAlive()
 {
-    const bool newSession = namedLockSession != data->ZCon1->session();
-    if (!now && !newSession && sinceBeat.elapsed() < kHeartbeatSeconds * 1000)
-        return true;
-    sinceBeat.restart();
     // A connection made anew (the server restarted, or another node took over) lost the named lock.
-    if (newSession)
+    if (namedLockSession != data->ZCon1->session())
         takeNamedLock();
+    // The heartbeat is a write, and it changes the row every time (zSorszam): inside the
+    // transaction of a guarded change it proves the lock too. On one server it waits for a
+    // take-over in progress; on a cluster a take-over committed on another node refuses this
+    // transaction when the nodes certify it.
     Query q(data->ZCon1, u"registerLock"_s);
-    q.setSql({u"UPDATE zar SET zEletjel = UTC_TIMESTAMP(), zCsomo = %1 "_s.arg(kNode),
-              u"  WHERE zNev = :p2 AND zToken = :p1 "_s});
-    q.setText(u"p1"_s, tok);
-    q.setText(u"p2"_s, lockName);
-    q.execSql();
-    q.setSql({u"SELECT COUNT(*) AS mine FROM zar WHERE zNev = :p2 AND zToken = :p1 "_s});
-    q.setText(u"p1"_s, tok);
-    q.setText(u"p2"_s, lockName);
-    q.open();
-    return q.fieldInt(u"mine"_s) == 1;
-}
-
-bool RegisterLock::fence()
-{
-    // A write, not a read: on one server it waits for a take-over in progress, on a cluster a
-    // take-over committed on another node refuses this transaction when the nodes certify it.
-    Query q(data->ZCon1, u"registerLock"_s);
-    q.setSql({u"UPDATE zar SET zSorszam = zSorszam + 1 WHERE zNev = :p2 AND zToken = :p1 "_s});
+    q.setSql(
+        {u"UPDATE zar SET zEletjel = UTC_TIMESTAMP(), zCsomo = %1, zSorszam = zSorszam + 1 "_s.arg(kNode),
+         u"  WHERE zNev = :p2 AND zToken = :p1 "_s});
     q.setText(u"p1"_s, tok);
     q.setText(u"p2"_s, lockName);
     q.execSql();
@@ -213,7 +197,7 @@ bool RegisterLock::fence()
 
 void RegisterLock::fenceCurrent(TData &d)
 {
-    if (RegisterLock *lock = current(d); lock && !lock->fence())
+    if (RegisterLock *lock = current(d); lock && !lock->keepAlive())
         throw DbError(u"A nyilvántartás zárolását közben más vette át, ezért semmi sem változott. Próbálja "
                       u"újra, ha a másik munkatárs végzett."_s);
 }

@@ -12,7 +12,6 @@
 // its connection.
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -34,7 +33,7 @@ public:
 
     // A holder that has not refreshed its row for this long is gone, on any node.
     static constexpr int kStaleSeconds = 60;
-    // How often a holder refreshes its row while it works.
+    // How often a holder's row is refreshed while the event loop runs.
     static constexpr int kHeartbeatSeconds = 10;
 
     // The register's own lock (group posting, revocation, year close). Other names lock one thing
@@ -58,16 +57,15 @@ public:
     RegisterLock(const RegisterLock &) = delete;
     RegisterLock &operator=(const RegisterLock &) = delete;
 
-    // Refreshes the heartbeat when kHeartbeatSeconds passed (at once when `now`), and takes the
-    // named lock again on a connection made anew. False when the row is no longer this holder's
-    // (it was taken over after this program stood still longer than kStaleSeconds).
-    bool keepAlive(bool now = false);
+    // Refreshes the heartbeat (every kHeartbeatSeconds by itself while the event loop runs, and at
+    // every guarded change), and takes the named lock again on a connection made anew. Inside the
+    // transaction of a change the lock guards it proves the row is still this holder's by writing
+    // it. False when it is no longer (taken over after this program stood still longer than
+    // kStaleSeconds): the change must not commit.
+    bool keepAlive();
     const QString &token() const { return tok; }
-    // Inside the transaction of a change the lock guards: proves the row is still this holder's by
-    // writing it (false: it was taken over, and the transaction must not commit).
-    bool fence();
-    // fence() of the register's lock this data module holds, if any; throws DbError when it was
-    // taken over.
+    // keepAlive() of the register's lock this data module holds, if any, inside the guarded
+    // change's transaction; throws DbError when it was taken over.
     static void fenceCurrent(TData &d);
     // The data module is going (its connection with it): the lock goes without a word to the server.
     void forget();
@@ -81,6 +79,5 @@ private:
     QTimer beat;
     quint64 namedLockSession = 0;
     bool forgotten = false;
-    QElapsedTimer sinceBeat;
     static inline QList<RegisterLock *> held; // one per data module and name at most
 };

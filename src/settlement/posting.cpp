@@ -67,16 +67,11 @@ Posting postEachOwner(TData &d, int count,
     for (int i = 0; i < count; ++i) {
         for (int attempt = 0;; ++attempt) {
             try {
-                // The register's lock, held by the run, is refreshed now and then; one taken over
-                // (this program stood still too long) stops the run.
-                if (RegisterLock *lock = RegisterLock::current(d); lock && !lock->keepAlive()) {
-                    result.lockLost = true;
-                    return result;
-                }
                 Transaction payment(*d.ZCon1);
-                // Still this run's lock, proven by a write in this owner's transaction: a clerk who
-                // took it over meanwhile (this program stood still) makes this one stop here.
-                if (RegisterLock *lock = RegisterLock::current(d); lock && !lock->fence()) {
+                // Still this run's lock, refreshed and proven by a write in this owner's
+                // transaction: a clerk who took it over meanwhile (this program stood still) makes
+                // this run stop here.
+                if (RegisterLock *lock = RegisterLock::current(d); lock && !lock->keepAlive()) {
                     result.lockLost = true;
                     return result;
                 }

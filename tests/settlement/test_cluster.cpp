@@ -246,7 +246,7 @@ private slots:
         const qint64 failover = sinceKill.elapsed();
         QCOMPARE(program.ZCon1->currentHost(), u"127.0.0.1:"_s + read(u"b"_s, u"port"_s));
         // The lock is still this program's, and it is refreshed through node b.
-        QVERIFY(lock->keepAlive(true));
+        QVERIFY(lock->keepAlive());
         const settlement::Posting second = postAll(program);
         QVERIFY(!second.connectionLost);
         lock.reset();
