@@ -14,6 +14,7 @@
 #include "settlement/posting.h"
 #include "settlement/settlement.h"
 #include "settlement/year.h"
+#include "support/farms.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
 #include "support/windowtest.h"
@@ -88,20 +89,6 @@ QString fileText(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-const QString kFarm = uR"(
-INSERT INTO szjaev (sEv, sKulcs) SELECT seq, 0 FROM seq_1990_to_2100;
-UPDATE muvag SET mDij = 1000 WHERE mKod = '1';
-INSERT INTO tulaj (nKod, nNev, nSzido, nIrszam, nHely, nUtca) VALUES
-  ('1', 'Antal József', '1948-03-12', '6100', 'Kiskunfélegyháza', 'Petőfi u. 12.'),
-  ('2', 'Bakos Ferenc', '1961-11-23', '6114', 'Bugac', 'Fő u. 66.'),
-  ('3', 'Csonka Irén', '1950-01-01', '6131', 'Szank', 'Béke u. 1.'),
-  ('4', 'Dénes Dávid', '1960-06-06', '6120', 'Kiskunmajsa', 'Ady u. 2.');
-INSERT INTO haszn (hKod, hSzam, hNkod) VALUES ('1', 'A', '1'), ('2', 'B', '2'), ('3', 'C', '3'), ('4', 'D', '4');
-INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES
-  ('1', '1', '1', '1', 12.345, 1), ('2', '2', '1', '1', 7, 1), ('3', '3', '1', '1', 1, 1), ('4', '4', '1', '1', 2, 1);
-INSERT INTO berlo (BNeve) VALUES ('Homokhát Kft.');
-)"_s;
-
 struct Account
 {
     QString user, role, password;
@@ -161,7 +148,8 @@ private slots:
         const QString top = TestDb::sourceDir();
         rootSql(fileText(top + u"/db/create.sql"_s), QString());
         rootSql(fileText(top + u"/db/seed.sql"_s) +
-                u"\nINSERT INTO verzio (vSema) VALUES (%1);\n"_s.arg(kSchemaVersion) + kFarm);
+                u"\nINSERT INTO verzio (vSema) VALUES (%1);\n"_s.arg(kSchemaVersion) +
+                QString::fromUtf8(farms::kOwed));
         rootSql(fileText(top + u"/db/audit.sql"_s));
         // The accounts as the administrator makes them, the password on standard input.
         for (const Account &a : kAccounts) {
@@ -432,7 +420,7 @@ private slots:
             settlement::postGroup(*anna, *anna->ZQ22, all, year, QDate::currentDate(), u"Bérleti díj"_s, {});
         QVERIFY(stopped.lockLost);
         QCOMPARE(stopped.posted, 0);
-        QCOMPARE(rootSql(u"SELECT COUNT(*) FROM kifiz"_s), u"0"_s);
+        QCOMPARE(rootSql(u"SELECT COUNT(*) FROM kifiz WHERE kFeladas = 'x'"_s), u"0"_s);
         rootSql(u"UPDATE zar SET zToken = '%1' WHERE zNev = 'feladas'"_s.arg(lock->token()));
         const settlement::Posting first =
             settlement::postGroup(*anna, *anna->ZQ22, all, year, QDate::currentDate(), u"Bérleti díj"_s, {});

@@ -13,6 +13,7 @@
 #include "payments/payments.h"
 #include "settlement/groupposting.h"
 #include "settlement/paymentregister.h"
+#include "support/farms.h"
 #include "support/testdb.h"
 #include "support/uidriver.h"
 #include "support/windowtest.h"
@@ -101,25 +102,6 @@ void toldInHungarian(const UiDriver &driver, const QString &what)
     }
     QVERIFY2(lossSaid, qPrintable(what + u": "_s + driver.texts().join(u" / "_s)));
 }
-
-// Four owners owed rent (contracts under branch 1 at 1000 Ft/AK), none paid yet.
-const char *kOwed = R"(
--- A farm that withholds no tax (its rent's tax is tested on its own).
-INSERT INTO szjaev (sEv, sKulcs) SELECT seq, 0 FROM seq_1990_to_2100;
-UPDATE muvag SET mDij = 1000 WHERE mKod = '1';
-INSERT INTO tulaj (nKod, nNev, nSzido, nIrszam, nHely, nUtca) VALUES
-  ('1', 'Antal József', '1948-03-12', '6100', 'Kiskunfélegyháza', 'Petőfi u. 12.'),
-  ('2', 'Bakos Ferenc', '1961-11-23', '6114', 'Bugac', 'Fő u. 66.'),
-  ('3', 'Csonka Irén', '1950-01-01', '6131', 'Szank', 'Béke u. 1.'),
-  ('4', 'Dénes Dávid', '1960-06-06', '6120', 'Kiskunmajsa', 'Ady u. 2.');
-INSERT INTO haszn (hKod, hSzam, hNkod) VALUES ('1', 'A', '1'), ('2', 'B', '2'), ('3', 'C', '3'), ('4', 'D', '4');
-INSERT INTO alresz (aKod, aHkod, aTkod, aMkod, aAK, aHA) VALUES
-  ('1', '1', '1', '1', 12.345, 1), ('2', '2', '1', '1', 7, 1), ('3', '3', '1', '1', 1, 1), ('4', '4', '1', '1', 2, 1);
-INSERT INTO kifiz (kKod, kDatum, kMegnev, kNkod, kFt, kFeladas) VALUES ('1039', '2025-01-10', 'előleg', '3', 500, '');
-INSERT INTO berlo (BNeve) VALUES ('Homokhát Kft.');
--- A register of this year: its payments count for it, whatever their dates.
-UPDATE kifiz SET kEv = YEAR(CURDATE());
-)";
 
 std::unique_ptr<TForm4> newOwner(const QString &name)
 {
@@ -213,7 +195,7 @@ private slots:
     void killedInTheMiddleOfAGroupPosting()
     {
         TestDb db(true);
-        db.exec(QString::fromUtf8(kOwed));
+        db.exec(QString::fromUtf8(farms::kOwed));
         db.data();
         UiDriver driver;
         {
@@ -246,7 +228,7 @@ private slots:
     void killedDuringARebuild()
     {
         TestDb db(true);
-        db.exec(QString::fromUtf8(kOwed));
+        db.exec(QString::fromUtf8(farms::kOwed));
         db.data();
         UiDriver driver;
         db.exec(u"UPDATE muvag SET mDij = 2000 WHERE mKod = '1'"_s);
@@ -275,7 +257,7 @@ private slots:
     void anotherClerkHoldsTheRegister()
     {
         TestDb db(true);
-        db.exec(QString::fromUtf8(kOwed));
+        db.exec(QString::fromUtf8(farms::kOwed));
         db.data();
         UiDriver driver;
         // The other clerk: the root session of the test, on the same server.
@@ -306,7 +288,7 @@ private slots:
     void aRegisterOpenedWithoutTheServerPrintsNothingUntilRefreshed()
     {
         TestDb db(true);
-        db.exec(QString::fromUtf8(kOwed));
+        db.exec(QString::fromUtf8(farms::kOwed));
         db.data().reopenTableViews();
         QVERIFY(wt::copyTemplate(u"jegyzek.frf"_s));
         UiDriver driver;
@@ -349,7 +331,7 @@ private slots:
     void aWindowWhoseLockWentWithTheServerActsOnNothing()
     {
         TestDb db(true);
-        db.exec(QString::fromUtf8(kOwed));
+        db.exec(QString::fromUtf8(farms::kOwed));
         db.data().reopenTableViews();
         QVERIFY(wt::copyTemplate(u"jegyzek.frf"_s));
         UiDriver driver;
@@ -379,7 +361,7 @@ private slots:
     void anotherCopyStoresAPaymentDuringAGroupPosting()
     {
         TestDb db(true);
-        db.exec(QString::fromUtf8(kOwed));
+        db.exec(QString::fromUtf8(farms::kOwed));
         db.data();
         UiDriver driver;
         TForm21 w;
@@ -404,7 +386,7 @@ private slots:
     void anotherCopysPaymentForTheOwnerBeingPostedWaits()
     {
         TestDb db(true);
-        db.exec(QString::fromUtf8(kOwed));
+        db.exec(QString::fromUtf8(farms::kOwed));
         db.data();
         UiDriver driver;
         TForm21 w;
@@ -436,7 +418,7 @@ private slots:
     void thePostingWaitsForAnotherCopysUncommittedPayment()
     {
         TestDb db(true);
-        db.exec(QString::fromUtf8(kOwed));
+        db.exec(QString::fromUtf8(farms::kOwed));
         db.data();
         UiDriver driver;
         TForm21 w;
@@ -472,7 +454,7 @@ private slots:
     void anotherCopyTakesTheVoucherNumber()
     {
         TestDb db(true);
-        db.exec(QString::fromUtf8(kOwed));
+        db.exec(QString::fromUtf8(farms::kOwed));
         db.data();
         UiDriver driver;
         mv().kifizEditMode = u"Új kifizetés"_s;
