@@ -53,10 +53,6 @@ bool isClosed(const QString &className)
 {
     return closedWindows.contains(className);
 }
-QString closedReason()
-{
-    return closedWhy;
-}
 void setReadOnly(bool readOnly)
 {
     onlyReading = readOnly;

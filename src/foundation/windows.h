@@ -28,7 +28,6 @@ int openModal(const QString &className, QWidget *parent);
 // them with the reason (returns -1). Empty: every window opens.
 void setClosed(const QStringList &classNames, const QString &reason);
 bool isClosed(const QString &className);
-QString closedReason();
 // The account may not write at all: lists open with their writing buttons off.
 void setReadOnly(bool readOnly);
 bool readOnly();
